@@ -1,0 +1,111 @@
+#include "formatting.h"
+
+#include "app_language.h"
+#include "catalogue.h"
+#include "item_vocabulary.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace merivo {
+
+namespace {
+
+// True when the double is exactly halfway between two hundredths. Such values are odd multiples of
+// 1/8 (k/200 is a binary fraction only when 25 divides k), and multiplying by 8 is exact.
+bool isHundredthsTie(double magnitude)
+{
+    const double eighths = magnitude * 8;
+    return std::isfinite(eighths) && eighths == std::trunc(eighths) && std::fmod(eighths, 2.0) == 1.0;
+}
+
+QString fixedMagnitude(double magnitude, int decimals)
+{
+    if (std::isnan(magnitude))
+        return QStringLiteral("NaN");
+    if (std::isinf(magnitude))
+        return QStringLiteral("Infinity");
+    if (decimals == 2 && isHundredthsTie(magnitude))
+        magnitude = std::ceil(magnitude * 100) / 100; // exact: odd eighths times 100 are halves
+    char buffer[400];
+    // to_chars rounds the exact binary value correctly; only exact ties needed the step above.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString groupThousands(const QString& digits)
+{
+    for (QChar c : digits) {
+        if (!c.isDigit())
+            return digits;
+    }
+    QString grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.append(QLatin1Char('.'));
+        grouped.append(digits.at(i));
+    }
+    return grouped;
+}
+
+} // namespace
+
+QString fixedDecimals(double value, int decimals)
+{
+    const QString magnitude = fixedMagnitude(std::fabs(value), decimals);
+    const bool negative = std::signbit(value) && !std::isnan(value);
+    return negative ? QLatin1Char('-') + magnitude : magnitude;
+}
+
+QString shortNumber(double value)
+{
+    QString text = fixedDecimals(value, 2);
+    if (text.endsWith(QLatin1String(".00")))
+        text.chop(3);
+    return text;
+}
+
+QString money(const QString& currency, double amount)
+{
+    const double magnitude = amount == 0 ? 0.0 : std::fabs(amount);
+    const QString fixed = fixedMagnitude(magnitude, 2);
+    const qsizetype point = fixed.indexOf(QLatin1Char('.'));
+    const QString integerPart = point < 0 ? fixed : fixed.left(point);
+    const QString fraction = point < 0 ? QStringLiteral("00") : fixed.mid(point + 1);
+    const QString sign = amount < 0 ? QStringLiteral("-") : QString();
+    const QString suffix = currency == currencyBam() ? QStringLiteral("KM") : QStringLiteral("EUR");
+    return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
+}
+
+QString displayUnit(const QString& unit)
+{
+    if (unit == unitPiece()) {
+        const int index = languageIndex(currentAppLanguage);
+        if (index > 3)
+            return QStringLiteral("kos");
+        if (index == 3)
+            return QStringLiteral("pz.");
+        if (index == 2)
+            return QStringLiteral("Stk.");
+        if (index == 1)
+            return QStringLiteral("pcs");
+        return QStringLiteral("kom");
+    }
+    if (unit == QLatin1String("m2"))
+        return QStringLiteral("m²");
+    if (unit == QLatin1String("m3"))
+        return QStringLiteral("m³");
+    return unit;
+}
+
+QString displayType(const QString& type)
+{
+    if (type == typeMaterial())
+        return text::trc("material");
+    if (type == typeLabor())
+        return text::trc("labor");
+    return type;
+}
+
+} // namespace merivo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace merivo {
+
+// `value` with exactly `decimals` decimals and a point. An exact tie on the double's own value
+// (0.125, 0.625) is rounded away from zero; 1.005, which is stored a little below, rounds down.
+QString fixedDecimals(double value, int decimals);
+
+// The short form of a percentage or amount typed by the user: two decimals, then a trailing
+// ".00" removed (10 -> "10", 7.5 -> "7.50", 0 -> "0").
+QString shortNumber(double value);
+
+// An amount of money as the user reads it: 1.234,50 EUR, -25,00 KM. "BAM" is shown as KM, every
+// other code as EUR. The sign comes from the unrounded amount.
+QString money(const QString& currency, double amount);
+
+// A stored unit as shown in the current language ("kom" -> "pcs" in English, "m2" -> "m²").
+QString displayUnit(const QString& unit);
+
+// A stored item type as shown in the current language; unknown types are shown as stored.
+QString displayType(const QString& type);
+
+} // namespace merivo

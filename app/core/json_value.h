@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+namespace merivo {
+
+class JsonValue;
+struct JsonMember;
+
+using JsonArray = std::vector<JsonValue>;
+// A JSON object that keeps its keys in the order they were added: stored records are written
+// with a fixed key order, which QJsonObject (a sorted map) cannot keep.
+using JsonObject = std::vector<JsonMember>;
+
+class JsonValue {
+public:
+    JsonValue() = default;
+    JsonValue(bool value) : m_value(value) {}
+    JsonValue(double value) : m_value(value) {}
+    JsonValue(QString value) : m_value(std::move(value)) {}
+    JsonValue(JsonArray value) : m_value(std::move(value)) {}
+    JsonValue(JsonObject value);
+
+    const auto& variant() const { return m_value; }
+
+private:
+    std::variant<std::nullptr_t, bool, double, QString, JsonArray, JsonObject> m_value = nullptr;
+};
+
+struct JsonMember {
+    const char* key;
+    JsonValue value;
+};
+
+inline JsonValue::JsonValue(JsonObject value) : m_value(std::move(value)) {}
+
+// Compact UTF-8 JSON text. Numbers are written as the shortest decimal that reads back as the
+// same double, whole values with ".0" (25 -> 25.0). A number that is not finite has no JSON
+// form and is written as null, so the text is always valid JSON.
+QByteArray writeJson(const JsonValue& value);
+
+// The same value as Qt's JSON type, for reading it back (copies of records go this way).
+QJsonValue toQJsonValue(const JsonValue& value);
+
+// The shortest decimal text that reads back as `value`, with a point and at least one decimal
+// for whole values (2 -> "2.0", 1.5 -> "1.5"). Used for stored numbers and for quantities shown
+// on screen.
+QString shortestDecimal(double value);
+
+} // namespace merivo

@@ -1,0 +1,69 @@
+#include "offer_numbering.h"
+
+#include <limits>
+#include <optional>
+
+namespace merivo {
+
+namespace {
+
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+// An optional sign followed by decimal digits, nothing else.
+std::optional<qint64> readCounter(QStringView text)
+{
+    QStringView digits = text;
+    if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return std::nullopt;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString nextOfferNumber(const OfferList& offers, const QDateTime& now)
+{
+    const QDate date = now.date();
+    const QString yearText = QString::number(date.year());
+    const QString monthSuffix = twoDigits(date.month()) + QLatin1Char('.') + yearText.mid(2);
+    const QString suffix = QLatin1Char('/') + monthSuffix;
+
+    std::optional<qint64> highest;
+    for (const OfferPtr& offer : offers) {
+        if (!offer->number.endsWith(suffix))
+            continue;
+        const qsizetype slash = offer->number.indexOf(QLatin1Char('/'));
+        if (const auto counter = readCounter(QStringView(offer->number).left(slash))) {
+            if (!highest || *counter > *highest)
+                highest = counter;
+        }
+    }
+    // A hand-typed counter at the very top of the range cannot be followed; start the month over
+    // rather than wrap around into a negative number.
+    const qint64 counter = highest && *highest < std::numeric_limits<qint64>::max() ? *highest + 1 : 1;
+    return QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')) + suffix;
+}
+
+QString formatDate(const QDateTime& now)
+{
+    const QDate date = now.date();
+    return twoDigits(date.day()) + QLatin1Char('.') + twoDigits(date.month()) + QLatin1Char('.') +
+           QString::number(date.year()) + QLatin1Char('.');
+}
+
+QString formatTime(const QDateTime& now)
+{
+    const QTime time = now.time();
+    return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
+}
+
+PriceList defaultPriceList() { return {}; }
+
+} // namespace merivo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "json_value.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace merivo {
+
+// One entry of the user's price list.
+struct PriceItem {
+    QString name;
+    QString type = QStringLiteral("Materijal");
+    QString unit = QStringLiteral("kom");
+    double quantity = 1; // the quantity an offer item made from this entry gets
+    double price = 0;
+    QString currency = QStringLiteral("EUR");
+
+    JsonObject toJson() const;
+    static PriceItem fromJson(const QJsonObject& object);
+};
+
+using PriceList = QList<PriceItem>;
+
+} // namespace merivo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app_services.h"
+#include "offers/home_screens.h"
+
+#include <QWidget>
+
+namespace merivo {
+
+class HomePage;
+namespace ui {
+class Navigator;
+}
+
+// The root of the interface: it owns the interface language it hands to the home screen and the
+// stack of screens, with the home screen at the bottom.
+class MerivoApp : public QWidget {
+    Q_OBJECT
+public:
+    // `screens` makes the screens the home screen opens; by default the real ones.
+    explicit MerivoApp(const AppServices& services, std::function<HomeScreens(ui::Navigator&)> screens = {},
+                       QWidget* parent = nullptr);
+
+    AppLanguage language() const { return m_language; }
+    // The user picked a language: every open screen shows its texts in it at once.
+    void changeLanguage(AppLanguage language);
+
+    ui::Navigator& navigator() const { return *m_navigator; }
+    HomePage& home() const { return *m_home; }
+
+private:
+    AppLanguage m_language = AppLanguage::hr;
+    ui::Navigator* m_navigator;
+    HomePage* m_home;
+};
+
+} // namespace merivo

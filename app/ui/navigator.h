@@ -1,0 +1,54 @@
+#pragma once
+
+#include "page.h"
+
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <optional>
+
+namespace merivo::ui {
+
+// The stack of screens. Pushing a page shows it on top and lets the caller await its result;
+// the back action (and Esc) closes the top page without a result.
+class Navigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The bottom screen, which stays for the whole run.
+    void setRoot(Page* root);
+    Page* topPage() const;
+    QList<Page*> pages() const;
+
+    // Shows `page` on top (the navigator owns it) and resumes with its result once it closes:
+    // nothing when it was closed by the back action.
+    template <typename Result> QCoro::Task<std::optional<Result>> push(Page* page)
+    {
+        show(page);
+        QPointer<Page> guard(page);
+        if (!page->isFinished())
+            co_await qCoro(page, &Page::finished);
+        if (!guard)
+            co_return std::nullopt;
+        std::any result = guard->takeResult();
+        if (!result.has_value())
+            co_return std::nullopt;
+        co_return std::any_cast<Result>(std::move(result));
+    }
+
+    // Pushes a page whose closing is awaited but whose result, if any, does not matter.
+    QCoro::Task<> pushAndWait(Page* page);
+
+    // Asks every open page to show its texts in the current language.
+    void retranslateAll();
+
+private:
+    void show(Page* page);
+    void remove(Page* page);
+};
+
+} // namespace merivo::ui

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QIcon>
+#include <QWidget>
+
+#include <any>
+#include <functional>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace merivo::ui {
+
+class ElidedLabel;
+class MessageBar;
+
+// The scaffold of every screen: a title bar (back action, title, action buttons), a scrolling
+// body and an optional bar fixed at the bottom, plus the screen's own message bar. A page is
+// closed either with a result (finishWith) or without one (goBack); the navigator hands the
+// result to whoever pushed it.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(QWidget* parent = nullptr);
+    ~Page() override;
+
+    // The title is cut with an ellipsis when it is too long for the bar.
+    void setTitle(const QString& title);
+    QString title() const;
+    void setTitleStyle(const QString& styleSheet);
+    // A widget shown before the title (the home screen's icon).
+    void setTitleLeading(QWidget* widget);
+    // An icon button at the end of the title bar; its tooltip is also its accessible name.
+    QToolButton* addTitleAction(const QIcon& icon, const QString& tooltip, std::function<void()> action);
+    void setBackVisible(bool visible);
+    void setTitleBarVisible(bool visible);
+
+    // The body's column. Pages add their content here; it scrolls when taller than the window.
+    QVBoxLayout* bodyLayout() const { return m_bodyLayout; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    // Removes and deletes everything in the body, for pages that rebuild it from their state.
+    void clearBody();
+    // Replaces the scrolling body with a widget that fills it (lists that scroll themselves).
+    void setFillWidget(QWidget* widget);
+
+    void setBottomBar(QWidget* bar);
+
+    // A short message at the bottom of the screen for about four seconds.
+    void showMessage(const QString& text, int milliseconds = 4000);
+    MessageBar* messageBar() const { return m_messageBar; }
+
+    // Closes the page with a result / without one.
+    void finishWith(std::any result);
+    void goBack();
+    bool isFinished() const { return m_finished; }
+    std::any takeResult() { return std::exchange(m_result, {}); }
+
+signals:
+    // Emitted once when the page is closed, with or without a result (also when it is destroyed).
+    void finished();
+
+protected:
+    // Sets every visible text again in the current language. Called on a language change.
+    virtual void retranslate() {}
+    void changeEvent(QEvent* event) override;
+
+private:
+    void finish();
+
+    QWidget* m_titleBar = nullptr;
+    QHBoxLayout* m_titleLayout = nullptr;
+    QToolButton* m_backButton = nullptr;
+    ElidedLabel* m_titleLabel = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
+    QVBoxLayout* m_outerLayout = nullptr;
+    QWidget* m_fillWidget = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    MessageBar* m_messageBar = nullptr;
+    std::any m_result;
+    bool m_finished = false;
+};
+
+} // namespace merivo::ui

@@ -1,0 +1,86 @@
+#include "theme.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace merivo::ui::theme {
+
+// Tones of the seed's hue for a light scheme: strong tone for actions, pale tones for containers.
+QColor seed() { return QColor(0x1E, 0x5A, 0xA8); }
+QColor primary() { return QColor(0x1E, 0x5A, 0xA8); }
+QColor onPrimary() { return QColor(0xFF, 0xFF, 0xFF); }
+QColor primaryContainer() { return QColor(0xD6, 0xE3, 0xFF); }
+QColor onPrimaryContainer() { return QColor(0x00, 0x1B, 0x3E); }
+QColor secondaryContainer() { return QColor(0xDA, 0xE2, 0xF9); }
+QColor background() { return QColor(0xF7, 0xF7, 0xF7); }
+QColor surface() { return QColor(0xFF, 0xFF, 0xFF); }
+QColor onSurface() { return QColor(0x1A, 0x1C, 0x20); }
+QColor onSurfaceVariant() { return QColor(0x44, 0x47, 0x4F); }
+QColor outline() { return QColor(0x74, 0x77, 0x7F); }
+QColor outlineVariant() { return QColor(0xC4, 0xC6, 0xD0); }
+QColor error() { return QColor(0xBA, 0x1A, 0x1A); }
+
+namespace {
+
+QString styleSheet()
+{
+    return QStringLiteral(R"(
+QWidget#page, QWidget#pageBody, QStackedWidget#navigator { background: %1; }
+QWidget#titleBar { background: %1; border-bottom: 1px solid %7; }
+QLabel#pageTitle { font-size: 20px; font-weight: 600; color: %3; }
+QWidget#bottomBar { background: %4; border-top: 1px solid %7; }
+QLabel#messageBar { background: #2F3036; color: #F1F0F7; padding: 12px 16px; font-size: 14px; }
+QLabel#sectionHeading { font-size: 18px; font-weight: 800; color: %3; padding-top: 8px; }
+QLabel#hint { color: %6; }
+QFrame#card { background: %4; border: 1px solid %7; border-radius: 12px; }
+QFrame#card:focus { border: 2px solid %2; }
+QAbstractButton#menuCard { background: %4; border: 1px solid %7; border-radius: 16px; }
+QAbstractButton#menuCard:hover { background: %8; }
+QAbstractButton#menuCard:focus { border: 2px solid %2; }
+QLabel#menuCardTitle { font-size: 18px; font-weight: 700; color: %3; }
+QLabel#menuCardSubtitle { font-size: 14px; color: %6; }
+QLabel#badge { background: %5; border-radius: 24px; }
+QPushButton { border-radius: 20px; padding: 9px 20px; font-weight: 600; border: 1px solid %9; color: %2; background: transparent; }
+QPushButton:hover { background: %8; }
+QPushButton:focus { border: 2px solid %2; }
+QPushButton#filledButton { background: %2; color: white; border: none; }
+QPushButton#filledButton:disabled { background: #DDDEE3; color: #8F9099; }
+QPushButton#filledButton:focus { border: 2px solid %3; }
+QLineEdit, QPlainTextEdit, QComboBox { background: %4; border: 1px solid %9; border-radius: 6px; padding: 8px; color: %3; font-size: 15px; }
+QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %2; }
+QLineEdit:read-only { background: #EFEFF2; }
+QToolButton { border: none; border-radius: 20px; padding: 6px; }
+QToolButton:hover { background: %8; }
+QToolButton:focus { background: %5; }
+)")
+        .arg(background().name(), primary().name(), onSurface().name(), surface().name(), primaryContainer().name(),
+             onSurfaceVariant().name(), outlineVariant().name(), QStringLiteral("#EAF0FB"), outline().name());
+}
+
+} // namespace
+
+void apply(QApplication& application)
+{
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette;
+    palette.setColor(QPalette::Window, background());
+    palette.setColor(QPalette::WindowText, onSurface());
+    palette.setColor(QPalette::Base, surface());
+    palette.setColor(QPalette::AlternateBase, background());
+    palette.setColor(QPalette::Text, onSurface());
+    palette.setColor(QPalette::PlaceholderText, onSurfaceVariant());
+    palette.setColor(QPalette::Button, surface());
+    palette.setColor(QPalette::ButtonText, primary());
+    palette.setColor(QPalette::Highlight, primary());
+    palette.setColor(QPalette::HighlightedText, onPrimary());
+    palette.setColor(QPalette::ToolTipBase, onSurface());
+    palette.setColor(QPalette::ToolTipText, background());
+    palette.setColor(QPalette::Link, primary());
+    palette.setColor(QPalette::Disabled, QPalette::Text, outline());
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, outline());
+    application.setPalette(palette);
+    application.setStyleSheet(styleSheet());
+}
+
+} // namespace merivo::ui::theme

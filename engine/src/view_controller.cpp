@@ -1,0 +1,107 @@
+#include "engine_state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace merivo::engine::detail;
+
+namespace {
+
+QString resolveFromProgramFolder(const QString& path)
+{
+    if (QFileInfo(path).isAbsolute())
+        return path;
+    QString normalised = path;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(normalised);
+}
+
+} // namespace
+
+extern "C" {
+
+ViewControllerRef ViewControllerCreate(int width, int height, EngineRef engine)
+{
+    setLastError({});
+    if (!engine) {
+        setLastError(QStringLiteral("no engine"));
+        return nullptr;
+    }
+    const QString libraryPath = resolveFromProgramFolder(engine->applicationLibraryPath);
+    // The library stays loaded for the rest of the process: its code may still be on the stack of
+    // pending events while the view is torn down.
+    QLibrary library(libraryPath);
+    if (!library.load()) {
+        setLastError(QStringLiteral("cannot load the application library %1: %2")
+                         .arg(QDir::toNativeSeparators(libraryPath), library.errorString()));
+        return nullptr;
+    }
+    auto entryPoint = reinterpret_cast<EngineEntryPoint>(library.resolve(engine->entryPoint.constData()));
+    if (!entryPoint) {
+        setLastError(QStringLiteral("the application library %1 has no entry point %2")
+                         .arg(QDir::toNativeSeparators(libraryPath), QString::fromUtf8(engine->entryPoint)));
+        return nullptr;
+    }
+
+    auto* controller = new ViewControllerState;
+    controller->engine = engine;
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("engineView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const qreal ratio = view->devicePixelRatioF() > 0 ? view->devicePixelRatioF() : 1.0;
+    view->resize(static_cast<int>(width / ratio), static_cast<int>(height / ratio));
+    controller->view.widget = view;
+    engine->controller = controller;
+
+    // The application starts once the event loop runs, as an engine starts asynchronously: by then
+    // the host has registered the platform services that the application asks for at start.
+    QTimer::singleShot(0, view, [engine, entryPoint] {
+        std::vector<const char*> argv;
+        for (const QByteArray& argument : engine->arguments)
+            argv.push_back(argument.constData());
+        argv.push_back(nullptr);
+        entryPoint(static_cast<int>(engine->arguments.size()), argv.data());
+    });
+    return controller;
+}
+
+void ViewControllerDestroy(ViewControllerRef controller)
+{
+    if (!controller)
+        return;
+    EngineState* engine = controller->engine;
+    // The interface goes first: its screens hold on to the services until they are gone.
+    delete controller->view.widget.data();
+    engine->controller = nullptr;
+    delete controller;
+    destroyEngine(engine);
+}
+
+EngineRef ViewControllerGetEngine(ViewControllerRef controller) { return controller ? controller->engine : nullptr; }
+
+ViewRef ViewControllerGetView(ViewControllerRef controller) { return controller ? &controller->view : nullptr; }
+
+void ViewControllerForceRedraw(ViewControllerRef controller)
+{
+    if (!controller)
+        return;
+    if (controller->view.widget)
+        controller->view.widget->update();
+    scheduleFrame(controller->engine);
+}
+
+bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef, void*, uint32_t, uintptr_t, intptr_t, intptr_t*)
+{
+    // Qt receives its own window messages; nothing of the host's window needs the engine here.
+    return false;
+}
+
+void* ViewGetWindowHandle(ViewRef view) { return view ? static_cast<void*>(view->widget.data()) : nullptr; }
+
+} // extern "C"
