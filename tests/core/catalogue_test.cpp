@@ -1,0 +1,131 @@
+#include "app_language.h"
+#include "catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using merivo::allAppLanguages;
+using merivo::AppLanguage;
+using merivo::languageIndex;
+using merivo::text::catalogueEntries;
+using merivo::text::CatalogueEntry;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const CatalogueEntry* findEntry(std::string_view key) {
+    for (const CatalogueEntry& entry : catalogueEntries()) {
+        if (key == entry.key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString textOf(const CatalogueEntry& entry, AppLanguage language) {
+    return QString::fromUtf8(entry.texts[static_cast<std::size_t>(languageIndex(language))]);
+}
+
+// Restores the interface language a test changed, so tests stay independent of each other.
+struct LanguageGuard {
+    AppLanguage saved = merivo::currentAppLanguage;
+    ~LanguageGuard() { merivo::currentAppLanguage = saved; }
+};
+
+} // namespace
+
+TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
+    // clang-format off
+    const std::vector<std::string> expected{
+        "settings", "companyData", "companyLogo", "chooseLogo", "removeLogo", "logoHint", "companyName",
+        "address", "oibLabel", "phone", "email", "offerNote", "saveSettings", "language", "priceList",
+        "appTitle", "offerLabel", "newOffer", "newOfferSub", "archive", "savedOffers", "priceItems",
+        "deleteOffer", "cancel", "delete", "openEdit", "noOffers", "save", "saveOffer", "offerData",
+        "offerNumber", "autoNumber", "date", "time", "place", "offerType", "client", "nameOrCompany",
+        "clientAddress", "object", "items", "noItems", "edit", "addItem", "addMany", "discount", "currency",
+        "eur", "bam", "vat", "vatRate", "subtotal", "vatAmount", "payable", "previousWorks", "addPhotos",
+        "note", "priceListChoose", "selectAll", "clear", "addSelected", "material", "labor", "quantity",
+        "unit", "otherUnit", "unitHint", "unitPrice", "newItem", "editItem", "saveItem", "itemName",
+        "settingsTitle", "priceOrder", "saveOrder", "priceOrderHint", "newPrice", "priceName", "price",
+        "dragHint", "pdfDescription", "pdfQty", "pdfAmount", "pdfImportant", "pdfClient", "pdfObject",
+        "pdfNote", "pdfPrevious", "pdfScan", "deleteConfirm", "previousWorksHint", "enterName",
+        "enterQuantity", "numberLabel", "telLabel", "type", "typeLabel", "laborMaterial", "print", "saveJpg",
+        "sendEmail", "pdfSaved", "pdfNotSaved", "jpgSaved", "pdfError", "jpgError", "printError", "sendError",
+        "savePdf", "saveFailed", "entriesSetAside"};
+    // clang-format on
+    std::vector<std::string> actual;
+    for (const CatalogueEntry& entry : catalogueEntries())
+        actual.emplace_back(entry.key);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(std::set<std::string>(actual.begin(), actual.end()).size(), actual.size()) << "duplicate key";
+}
+
+TEST(Catalogue, EveryEntryHasATextInEveryLanguage) {
+    for (const CatalogueEntry& entry : catalogueEntries()) {
+        for (std::size_t i = 0; i < entry.texts.size(); ++i) {
+            EXPECT_TRUE(entry.texts[i] && std::strlen(entry.texts[i]) > 0) << entry.key << " language " << i;
+        }
+    }
+}
+
+TEST(Catalogue, FixedTextsAndSharedTexts) {
+    struct Fixed {
+        const char* key;
+        QString text;
+    };
+    const Fixed fixed[] = {{"appTitle", u"Merivo"_s}, {"eur", u"EUR (€)"_s}, {"bam", u"KM (BAM)"_s}};
+    const std::pair<const char*, const char*> shared[] = {
+        {"settings", "settingsTitle"}, {"address", "clientAddress"}, {"note", "offerNote"}};
+
+    for (AppLanguage language : allAppLanguages) {
+        const int index = languageIndex(language);
+        for (const Fixed& f : fixed)
+            EXPECT_EQ(merivo::text::tr(QLatin1StringView(f.key), language), f.text) << f.key << " " << index;
+        for (const char* key : {"pdfSaved", "jpgSaved"}) {
+            EXPECT_TRUE(merivo::text::tr(QLatin1StringView(key), language).endsWith(u" - Merivo."))
+                << key << " " << index;
+        }
+        // A screen swaps this suffix for the convertible-mark one, so it must be present verbatim.
+        EXPECT_TRUE(merivo::text::tr(u"unitPrice", language).endsWith(u" (€)")) << index;
+        for (const auto& [first, second] : shared) {
+            EXPECT_EQ(merivo::text::tr(QLatin1StringView(first), language),
+                      merivo::text::tr(QLatin1StringView(second), language))
+                << first << " " << index;
+        }
+    }
+}
+
+TEST(Catalogue, OtherLanguagesAreTranslatedNotCopiedFromEnglish) {
+    // Keys whose text is legitimately the same as the English one in some language: the product
+    // name, currency labels, and words that are spelled alike.
+    const QSet<QString> sameAsEnglish{u"appTitle"_s, u"eur"_s, u"bam"_s, u"email"_s, u"material"_s};
+    for (const CatalogueEntry& entry : catalogueEntries()) {
+        const QString key = QString::fromLatin1(entry.key);
+        if (sameAsEnglish.contains(key))
+            continue;
+        const QString english = textOf(entry, AppLanguage::en);
+        for (AppLanguage language : {AppLanguage::de, AppLanguage::it, AppLanguage::sl})
+            EXPECT_NE(textOf(entry, language), english) << entry.key << " " << languageIndex(language);
+    }
+}
+
+TEST(Catalogue, LookupByLanguage) {
+    EXPECT_EQ(merivo::text::tr(u"unit", AppLanguage::hr), u"JM"_s);
+    EXPECT_EQ(merivo::text::tr(u"unit", AppLanguage::en), u"Unit"_s);
+    EXPECT_EQ(merivo::text::tr(u"noSuchKey", AppLanguage::de), u"noSuchKey"_s);
+    const CatalogueEntry* offerLabel = findEntry("offerLabel");
+    ASSERT_NE(offerLabel, nullptr);
+
+    LanguageGuard guard;
+    for (AppLanguage language : allAppLanguages) {
+        merivo::currentAppLanguage = language;
+        EXPECT_EQ(merivo::text::trc(u"offerLabel"), textOf(*offerLabel, language)) << languageIndex(language);
+    }
+}
