@@ -43,6 +43,12 @@ extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc,
     merivo::AppServices services;
     services.clock = &clock;
     services.preferences = merivo::engine::service<merivo::platform::PreferencesStore>();
+    services.imagePicker = merivo::engine::service<merivo::platform::ImagePicker>();
+    services.paths = merivo::engine::service<merivo::platform::PathService>();
+    services.downloads = merivo::engine::service<merivo::platform::DownloadsSaver>();
+    services.gallery = merivo::engine::service<merivo::platform::GallerySaver>();
+    services.printing = merivo::engine::service<merivo::platform::Printing>();
+    services.urlLauncher = merivo::engine::service<merivo::platform::UrlLauncher>();
     if (!services.preferences) {
         std::fprintf(stderr, "Merivo: no preferences store is registered; nothing will be saved\n");
         services.preferences = &unavailableStore;
