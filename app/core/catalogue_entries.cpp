@@ -191,7 +191,7 @@ constexpr CatalogueEntry entries[] = {
      {"Promjene nisu sačuvane", "Changes could not be saved", "Änderungen konnten nicht gespeichert werden",
       "Impossibile salvare le modifiche", "Sprememb ni bilo mogoče shraniti"}},
     {"entriesSetAside",
-     {"spremljenih zapisa nije moguće pročitati; sačuvani su po strani, ništa nije izbrisano.",
+     {"sačuvanih zapisa nije moguće pročitati; odloženi su na stranu, ništa nije izbrisano.",
       "stored entries could not be read; they were set aside and nothing was deleted.",
       "gespeicherte Einträge konnten nicht gelesen werden; sie wurden beiseitegelegt, gelöscht wurde nichts.",
       "elementi salvati non sono leggibili; sono stati messi da parte e non è stato eliminato nulla.",

@@ -1,5 +1,5 @@
-#include "app_language.h"
-#include "catalogue.h"
+#include "core/app_language.h"
+#include "core/catalogue.h"
 
 #include <gtest/gtest.h>
 
