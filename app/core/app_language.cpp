@@ -4,8 +4,7 @@ namespace merivo {
 
 AppLanguage currentAppLanguage = AppLanguage::hr;
 
-QString languageCode(AppLanguage language)
-{
+QString languageCode(AppLanguage language) {
     switch (language) {
     case AppLanguage::hr:
         return QStringLiteral("hr");
@@ -21,8 +20,7 @@ QString languageCode(AppLanguage language)
     return QStringLiteral("hr");
 }
 
-AppLanguage languageFromCode(const QString& code)
-{
+AppLanguage languageFromCode(const QString& code) {
     for (AppLanguage language : allAppLanguages) {
         if (languageCode(language) == code)
             return language;

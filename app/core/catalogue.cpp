@@ -6,8 +6,7 @@ namespace merivo::text {
 
 namespace {
 
-const QHash<QString, const CatalogueEntry*>& index()
-{
+const QHash<QString, const CatalogueEntry*>& index() {
     static const QHash<QString, const CatalogueEntry*> byKey = [] {
         QHash<QString, const CatalogueEntry*> map;
         for (const CatalogueEntry& entry : catalogueEntries())
@@ -19,8 +18,7 @@ const QHash<QString, const CatalogueEntry*>& index()
 
 } // namespace
 
-QString tr(QAnyStringView key, AppLanguage language)
-{
+QString tr(QAnyStringView key, AppLanguage language) {
     const QString keyText = key.toString();
     const CatalogueEntry* entry = index().value(keyText, nullptr);
     if (!entry)
@@ -32,6 +30,8 @@ QString tr(QAnyStringView key, AppLanguage language)
     return keyText;
 }
 
-QString trc(QAnyStringView key) { return tr(key, currentAppLanguage); }
+QString trc(QAnyStringView key) {
+    return tr(key, currentAppLanguage);
+}
 
 } // namespace merivo::text

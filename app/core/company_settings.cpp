@@ -4,15 +4,13 @@
 
 namespace merivo {
 
-JsonObject CompanySettings::toJson() const
-{
+JsonObject CompanySettings::toJson() const {
     return {{"name", name},         {"address", address},   {"oib", oib},
             {"phone", phone},       {"email", email},       {"note", note},
             {"logoPath", logoPath}, {"logoData", logoData}, {"language", languageCode(language)}};
 }
 
-CompanySettings CompanySettings::fromJson(const QJsonObject& object)
-{
+CompanySettings CompanySettings::fromJson(const QJsonObject& object) {
     CompanySettings settings;
     settings.name = json::text(object, "name");
     settings.address = json::text(object, "address");

@@ -10,7 +10,9 @@ namespace merivo {
 // "<catalogue text>: <description()>".
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message) {}
     QString message() const { return m_message; }
     QString description() const { return QStringLiteral("Exception: ") + m_message; }
 

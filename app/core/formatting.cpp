@@ -13,14 +13,12 @@ namespace {
 
 // True when the double is exactly halfway between two hundredths. Such values are odd multiples of
 // 1/8 (k/200 is a binary fraction only when 25 divides k), and multiplying by 8 is exact.
-bool isHundredthsTie(double magnitude)
-{
+bool isHundredthsTie(double magnitude) {
     const double eighths = magnitude * 8;
     return std::isfinite(eighths) && eighths == std::trunc(eighths) && std::fmod(eighths, 2.0) == 1.0;
 }
 
-QString fixedMagnitude(double magnitude, int decimals)
-{
+QString fixedMagnitude(double magnitude, int decimals) {
     if (std::isnan(magnitude))
         return QStringLiteral("NaN");
     if (std::isinf(magnitude))
@@ -33,8 +31,7 @@ QString fixedMagnitude(double magnitude, int decimals)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString groupThousands(const QString& digits)
-{
+QString groupThousands(const QString& digits) {
     for (QChar c : digits) {
         if (!c.isDigit())
             return digits;
@@ -51,23 +48,20 @@ QString groupThousands(const QString& digits)
 
 } // namespace
 
-QString fixedDecimals(double value, int decimals)
-{
+QString fixedDecimals(double value, int decimals) {
     const QString magnitude = fixedMagnitude(std::fabs(value), decimals);
     const bool negative = std::signbit(value) && !std::isnan(value);
     return negative ? QLatin1Char('-') + magnitude : magnitude;
 }
 
-QString shortNumber(double value)
-{
+QString shortNumber(double value) {
     QString text = fixedDecimals(value, 2);
     if (text.endsWith(QLatin1String(".00")))
         text.chop(3);
     return text;
 }
 
-QString money(const QString& currency, double amount)
-{
+QString money(const QString& currency, double amount) {
     const double magnitude = amount == 0 ? 0.0 : std::fabs(amount);
     const QString fixed = fixedMagnitude(magnitude, 2);
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
@@ -78,8 +72,7 @@ QString money(const QString& currency, double amount)
     return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
 }
 
-QString displayUnit(const QString& unit)
-{
+QString displayUnit(const QString& unit) {
     if (unit == unitPiece()) {
         const int index = languageIndex(currentAppLanguage);
         if (index > 3)
@@ -99,8 +92,7 @@ QString displayUnit(const QString& unit)
     return unit;
 }
 
-QString displayType(const QString& type)
-{
+QString displayType(const QString& type) {
     if (type == typeMaterial())
         return text::trc("material");
     if (type == typeLabor())

@@ -12,8 +12,7 @@ namespace merivo::json {
 
 namespace {
 
-QString typeName(const QJsonValue& value)
-{
+QString typeName(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return QStringLiteral("bool");
@@ -30,18 +29,18 @@ QString typeName(const QJsonValue& value)
     }
 }
 
-[[noreturn]] void wrongType(const char* key, const QJsonValue& value, const char* expected)
-{
+[[noreturn]] void wrongType(const char* key, const QJsonValue& value, const char* expected) {
     throw JsonTypeError(QStringLiteral("\"%1\" holds a %2 where a %3 is expected")
                             .arg(QString::fromLatin1(key), typeName(value), QString::fromLatin1(expected)));
 }
 
-bool isMissing(const QJsonValue& value) { return value.isUndefined() || value.isNull(); }
+bool isMissing(const QJsonValue& value) {
+    return value.isUndefined() || value.isNull();
+}
 
 } // namespace
 
-QString text(const QJsonObject& object, const char* key, const QString& fallback)
-{
+QString text(const QJsonObject& object, const char* key, const QString& fallback) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (isMissing(value))
         return fallback;
@@ -50,8 +49,7 @@ QString text(const QJsonObject& object, const char* key, const QString& fallback
     return value.toString();
 }
 
-double number(const QJsonObject& object, const char* key, double fallback)
-{
+double number(const QJsonObject& object, const char* key, double fallback) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (isMissing(value))
         return fallback;
@@ -64,21 +62,17 @@ double number(const QJsonObject& object, const char* key, double fallback)
     return result;
 }
 
-QString currency(const QJsonObject& object, const char* key)
-{
+QString currency(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() && value.toString() == QLatin1String("BAM") ? QStringLiteral("BAM")
-                                                                         : QStringLiteral("EUR");
+    return value.isString() && value.toString() == QLatin1String("BAM") ? QStringLiteral("BAM") : QStringLiteral("EUR");
 }
 
-bool flag(const QJsonObject& object, const char* key)
-{
+bool flag(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));
     return value.isBool() && value.toBool();
 }
 
-QJsonArray array(const QJsonObject& object, const char* key)
-{
+QJsonArray array(const QJsonObject& object, const char* key) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (isMissing(value))
         return {};
@@ -87,15 +81,13 @@ QJsonArray array(const QJsonObject& object, const char* key)
     return value.toArray();
 }
 
-QJsonObject object(const QJsonValue& value, const char* what)
-{
+QJsonObject object(const QJsonValue& value, const char* what) {
     if (!value.isObject())
         wrongType(what, value, "object");
     return value.toObject();
 }
 
-QString asText(const QJsonValue& value)
-{
+QString asText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();

@@ -10,8 +10,7 @@ namespace merivo {
 
 namespace {
 
-void appendShortestDecimal(QByteArray& out, double value)
-{
+void appendShortestDecimal(QByteArray& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     const qsizetype length = result.ptr - buffer;
@@ -29,8 +28,7 @@ void appendShortestDecimal(QByteArray& out, double value)
         out.append(".0", 2);
 }
 
-void appendString(QByteArray& out, const QString& text)
-{
+void appendString(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
     out.append('"');
     const QByteArray utf8 = text.toUtf8();
@@ -70,8 +68,7 @@ void appendString(QByteArray& out, const QString& text)
     out.append('"');
 }
 
-void append(QByteArray& out, const JsonValue& value)
-{
+void append(QByteArray& out, const JsonValue& value) {
     std::visit(
         [&out](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -111,15 +108,13 @@ void append(QByteArray& out, const JsonValue& value)
 
 } // namespace
 
-QByteArray writeJson(const JsonValue& value)
-{
+QByteArray writeJson(const JsonValue& value) {
     QByteArray out;
     append(out, value);
     return out;
 }
 
-QJsonValue toQJsonValue(const JsonValue& value)
-{
+QJsonValue toQJsonValue(const JsonValue& value) {
     return std::visit(
         [](const auto& v) -> QJsonValue {
             using T = std::decay_t<decltype(v)>;
@@ -146,8 +141,7 @@ QJsonValue toQJsonValue(const JsonValue& value)
         value.variant());
 }
 
-QString shortestDecimal(double value)
-{
+QString shortestDecimal(double value) {
     QByteArray text;
     appendShortestDecimal(text, value);
     return QString::fromLatin1(text);

@@ -20,10 +20,14 @@ using JsonObject = std::vector<JsonMember>;
 class JsonValue {
 public:
     JsonValue() = default;
-    JsonValue(bool value) : m_value(value) {}
-    JsonValue(double value) : m_value(value) {}
-    JsonValue(QString value) : m_value(std::move(value)) {}
-    JsonValue(JsonArray value) : m_value(std::move(value)) {}
+    JsonValue(bool value)
+        : m_value(value) {}
+    JsonValue(double value)
+        : m_value(value) {}
+    JsonValue(QString value)
+        : m_value(std::move(value)) {}
+    JsonValue(JsonArray value)
+        : m_value(std::move(value)) {}
     JsonValue(JsonObject value);
 
     const auto& variant() const { return m_value; }
@@ -37,7 +41,8 @@ struct JsonMember {
     JsonValue value;
 };
 
-inline JsonValue::JsonValue(JsonObject value) : m_value(std::move(value)) {}
+inline JsonValue::JsonValue(JsonObject value)
+    : m_value(std::move(value)) {}
 
 // Compact UTF-8 JSON text. Numbers are written as the shortest decimal that reads back as the
 // same double, whole values with ".0" (25 -> 25.0). A number that is not finite has no JSON

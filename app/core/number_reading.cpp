@@ -6,8 +6,7 @@
 
 namespace merivo {
 
-std::optional<double> readDecimal(const QString& text)
-{
+std::optional<double> readDecimal(const QString& text) {
     static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     QString normalised = text;
     normalised.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -21,6 +20,8 @@ std::optional<double> readDecimal(const QString& text)
     return value;
 }
 
-double readDecimalOr(const QString& text, double fallback) { return readDecimal(text).value_or(fallback); }
+double readDecimalOr(const QString& text, double fallback) {
+    return readDecimal(text).value_or(fallback);
+}
 
 } // namespace merivo

@@ -7,8 +7,7 @@
 
 namespace merivo {
 
-JsonObject Offer::toJson() const
-{
+JsonObject Offer::toJson() const {
     JsonArray itemArray;
     itemArray.reserve(static_cast<std::size_t>(items.size()));
     for (const OfferItem& item : items)
@@ -38,8 +37,7 @@ JsonObject Offer::toJson() const
             {"previousWorks", std::move(photoArray)}};
 }
 
-Offer Offer::fromJson(const QJsonObject& object)
-{
+Offer Offer::fromJson(const QJsonObject& object) {
     Offer offer;
     offer.number = json::text(object, "number");
     offer.date = json::text(object, "date");
@@ -64,41 +62,40 @@ Offer Offer::fromJson(const QJsonObject& object)
     return offer;
 }
 
-Offer Offer::copy() const { return fromJson(toQJsonValue(toJson()).toObject()); }
+Offer Offer::copy() const {
+    return fromJson(toQJsonValue(toJson()).toObject());
+}
 
-double Offer::subtotal() const
-{
+double Offer::subtotal() const {
     double sum = 0.0;
     for (const OfferItem& item : items)
         sum += item.quantity * item.unitPrice;
     return sum;
 }
 
-double Offer::discountAmount() const { return subtotal() * (discountPercent / 100); }
+double Offer::discountAmount() const {
+    return subtotal() * (discountPercent / 100);
+}
 
-double Offer::total() const
-{
+double Offer::total() const {
     const double s = subtotal();
     return s - s * (discountPercent / 100);
 }
 
-double Offer::vatAmount() const
-{
+double Offer::vatAmount() const {
     if (!vatEnabled)
         return 0;
     const double s = subtotal();
     return (s - s * (discountPercent / 100)) * (vatPercent / 100);
 }
 
-double Offer::grandTotal() const
-{
+double Offer::grandTotal() const {
     const double s = subtotal();
     return (s - s * (discountPercent / 100)) + vatAmount();
 }
 
 namespace {
-double totalOfType(const QList<OfferItem>& items, const QString& type)
-{
+double totalOfType(const QList<OfferItem>& items, const QString& type) {
     double sum = 0.0;
     for (const OfferItem& item : items) {
         if (item.type == type)
@@ -108,8 +105,14 @@ double totalOfType(const QList<OfferItem>& items, const QString& type)
 }
 } // namespace
 
-double Offer::materialTotal() const { return totalOfType(items, typeMaterial()); }
-double Offer::laborTotal() const { return totalOfType(items, typeLabor()); }
-double Offer::mixedTotal() const { return materialTotal() + laborTotal(); }
+double Offer::materialTotal() const {
+    return totalOfType(items, typeMaterial());
+}
+double Offer::laborTotal() const {
+    return totalOfType(items, typeLabor());
+}
+double Offer::mixedTotal() const {
+    return materialTotal() + laborTotal();
+}
 
 } // namespace merivo

@@ -4,14 +4,12 @@
 
 namespace merivo {
 
-JsonObject OfferItem::toJson() const
-{
-    return {{"description", description}, {"type", type},           {"quantity", quantity},
-            {"unit", unit},               {"unitPrice", unitPrice}, {"currency", currency}};
+JsonObject OfferItem::toJson() const {
+    return {{"description", description}, {"type", type},        {"quantity", quantity}, {"unit", unit},
+            {"unitPrice", unitPrice},     {"currency", currency}};
 }
 
-OfferItem OfferItem::fromJson(const QJsonObject& object)
-{
+OfferItem OfferItem::fromJson(const QJsonObject& object) {
     OfferItem item;
     item.description = json::text(object, "description");
     item.type = json::text(object, "type", item.type);

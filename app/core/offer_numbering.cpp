@@ -7,11 +7,12 @@ namespace merivo {
 
 namespace {
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 // An optional sign followed by decimal digits, nothing else.
-std::optional<qint64> readCounter(QStringView text)
-{
+std::optional<qint64> readCounter(QStringView text) {
     QStringView digits = text;
     if (!digits.isEmpty() && (digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-')))
         digits = digits.mid(1);
@@ -28,8 +29,7 @@ std::optional<qint64> readCounter(QStringView text)
 
 } // namespace
 
-QString nextOfferNumber(const OfferList& offers, const QDateTime& now)
-{
+QString nextOfferNumber(const OfferList& offers, const QDateTime& now) {
     const QDate date = now.date();
     const QString yearText = QString::number(date.year());
     const QString monthSuffix = twoDigits(date.month()) + QLatin1Char('.') + yearText.mid(2);
@@ -51,19 +51,19 @@ QString nextOfferNumber(const OfferList& offers, const QDateTime& now)
     return QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')) + suffix;
 }
 
-QString formatDate(const QDateTime& now)
-{
+QString formatDate(const QDateTime& now) {
     const QDate date = now.date();
     return twoDigits(date.day()) + QLatin1Char('.') + twoDigits(date.month()) + QLatin1Char('.') +
            QString::number(date.year()) + QLatin1Char('.');
 }
 
-QString formatTime(const QDateTime& now)
-{
+QString formatTime(const QDateTime& now) {
     const QTime time = now.time();
     return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
 }
 
-PriceList defaultPriceList() { return {}; }
+PriceList defaultPriceList() {
+    return {};
+}
 
 } // namespace merivo

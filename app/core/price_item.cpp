@@ -4,14 +4,12 @@
 
 namespace merivo {
 
-JsonObject PriceItem::toJson() const
-{
+JsonObject PriceItem::toJson() const {
     return {{"name", name},         {"type", type},   {"unit", unit},
             {"quantity", quantity}, {"price", price}, {"currency", currency}};
 }
 
-PriceItem PriceItem::fromJson(const QJsonObject& object)
-{
+PriceItem PriceItem::fromJson(const QJsonObject& object) {
     PriceItem entry;
     entry.name = json::text(object, "name");
     entry.type = json::text(object, "type", entry.type);

@@ -11,8 +11,7 @@ namespace merivo {
 
 namespace {
 
-QString compactText(const QJsonValue& value)
-{
+QString compactText(const QJsonValue& value) {
     if (value.isObject())
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     if (value.isArray())
@@ -24,8 +23,7 @@ QString compactText(const QJsonValue& value)
 
 // Parses a stored value that must be a JSON array or object; sets the whole text aside otherwise.
 std::optional<QJsonDocument> parseWhole(const QString& key, const QString& text, bool wantArray,
-                                        QList<UnreadableEntry>& unreadable)
-{
+                                        QList<UnreadableEntry>& unreadable) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
@@ -33,15 +31,15 @@ std::optional<QJsonDocument> parseWhole(const QString& key, const QString& text,
         return std::nullopt;
     }
     if (wantArray ? !document.isArray() : !document.isObject()) {
-        unreadable.append({key, text, wantArray ? QStringLiteral("not a JSON array") : QStringLiteral("not a JSON object")});
+        unreadable.append(
+            {key, text, wantArray ? QStringLiteral("not a JSON array") : QStringLiteral("not a JSON object")});
         return std::nullopt;
     }
     return document;
 }
 
 template <typename Record, typename Add>
-void decodeElements(const QString& key, const QJsonArray& array, QList<UnreadableEntry>& unreadable, Add add)
-{
+void decodeElements(const QString& key, const QJsonArray& array, QList<UnreadableEntry>& unreadable, Add add) {
     for (const QJsonValue& element : array) {
         if (!element.isObject()) {
             unreadable.append({key, compactText(element), QStringLiteral("an element is not a JSON object")});
@@ -55,8 +53,7 @@ void decodeElements(const QString& key, const QJsonArray& array, QList<Unreadabl
     }
 }
 
-template <typename Container> QByteArray arrayText(const Container& records)
-{
+template <typename Container> QByteArray arrayText(const Container& records) {
     JsonArray array;
     array.reserve(static_cast<std::size_t>(records.size()));
     for (const auto& record : records) {
@@ -70,8 +67,7 @@ template <typename Container> QByteArray arrayText(const Container& records)
 
 } // namespace
 
-DecodedState decodeStoredState(const StoredTexts& texts)
-{
+DecodedState decodeStoredState(const StoredTexts& texts) {
     DecodedState state;
     state.prices = {};
     if (texts.offers) {
@@ -99,8 +95,7 @@ DecodedState decodeStoredState(const StoredTexts& texts)
     return state;
 }
 
-EncodedState encodeState(const OfferList& offers, const CompanySettings& settings, const PriceList& prices)
-{
+EncodedState encodeState(const OfferList& offers, const CompanySettings& settings, const PriceList& prices) {
     return {arrayText(offers), writeJson(JsonValue(settings.toJson())), arrayText(prices)};
 }
 

@@ -13,9 +13,15 @@
 namespace merivo {
 
 // The three keys under which the whole state is stored, each holding one JSON text.
-inline QString offersKey() { return QStringLiteral("merivo_offers"); }
-inline QString settingsKey() { return QStringLiteral("merivo_settings"); }
-inline QString pricesKey() { return QStringLiteral("merivo_prices"); }
+inline QString offersKey() {
+    return QStringLiteral("merivo_offers");
+}
+inline QString settingsKey() {
+    return QStringLiteral("merivo_settings");
+}
+inline QString pricesKey() {
+    return QStringLiteral("merivo_prices");
+}
 
 // A stored text that could not be read: it is kept aside, verbatim, instead of being lost.
 struct UnreadableEntry {

@@ -1,0 +1,75 @@
+#include "core/app_language.h"
+#include "core/formatting.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace merivo;
+
+namespace {
+class LanguageGuard {
+public:
+    explicit LanguageGuard(AppLanguage language) { currentAppLanguage = language; }
+    ~LanguageGuard() { currentAppLanguage = AppLanguage::hr; }
+};
+} // namespace
+
+TEST(Money, Formats) {
+    struct Case {
+        const char* currency;
+        double amount;
+        const char* expected;
+    } cases[] = {
+        {"EUR", 1234.5, "1.234,50 EUR"},
+        {"BAM", -25, "-25,00 KM"},
+        {"EUR", 1000000, "1.000.000,00 EUR"},
+        {"EUR", -0.004, "-0,00 EUR"},
+        {"EUR", 0.0, "0,00 EUR"},
+        {"EUR", -0.0, "0,00 EUR"},
+        {"BAM", 999.999, "1.000,00 KM"},
+        {"EUR", 100, "100,00 EUR"},
+        {"USD", 5, "5,00 EUR"},
+        {"bam", 5, "5,00 EUR"},
+        // Exact ties round away from zero on the double's own value; 1.005 lies below its tie.
+        {"EUR", 0.125, "0,13 EUR"},
+        {"EUR", 0.625, "0,63 EUR"},
+        {"EUR", -0.375, "-0,38 EUR"},
+        {"EUR", 1.005, "1,00 EUR"},
+        {"EUR", 31.875, "31,88 EUR"},
+        {"EUR", std::numeric_limits<double>::quiet_NaN(), "NaN,00 EUR"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(money(QString::fromUtf8(c.currency), c.amount).toStdString(), c.expected) << c.amount;
+}
+
+TEST(Money, FixedAndShortForms) {
+    EXPECT_EQ(fixedDecimals(12.5, 2), QStringLiteral("12.50"));
+    EXPECT_EQ(fixedDecimals(0, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(fixedDecimals(0.125, 2), QStringLiteral("0.13"));
+    EXPECT_EQ(shortNumber(10), QStringLiteral("10"));
+    EXPECT_EQ(shortNumber(7.5), QStringLiteral("7.50"));
+    EXPECT_EQ(shortNumber(0), QStringLiteral("0"));
+    EXPECT_EQ(shortNumber(12.345), QStringLiteral("12.35"));
+}
+
+TEST(DisplayFormatting, UnitsFollowTheLanguage) {
+    const char* pieces[] = {"kom", "pcs", "Stk.", "pz.", "kos"};
+    for (AppLanguage language : allAppLanguages) {
+        LanguageGuard guard(language);
+        EXPECT_EQ(displayUnit(QStringLiteral("kom")).toStdString(), pieces[languageIndex(language)]);
+        EXPECT_EQ(displayUnit(QStringLiteral("m2")), QStringLiteral("m²"));
+        EXPECT_EQ(displayUnit(QStringLiteral("m3")), QStringLiteral("m³"));
+        EXPECT_EQ(displayUnit(QStringLiteral("lfm")), QStringLiteral("lfm"));
+        EXPECT_EQ(displayUnit(QStringLiteral("Kom")), QStringLiteral("Kom"));
+    }
+}
+
+TEST(DisplayFormatting, TypesAreTranslatedOnlyWhenKnown) {
+    LanguageGuard guard(AppLanguage::en);
+    EXPECT_EQ(displayType(QStringLiteral("Rad / ruke")), QStringLiteral("Labor"));
+    EXPECT_EQ(displayType(QStringLiteral("Materijal")), QStringLiteral("Material"));
+    EXPECT_EQ(displayType(QStringLiteral("Prijevoz")), QStringLiteral("Prijevoz"));
+    currentAppLanguage = AppLanguage::de;
+    EXPECT_EQ(displayType(QStringLiteral("Rad / ruke")), QStringLiteral("Arbeitsleistung"));
+}

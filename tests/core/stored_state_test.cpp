@@ -1,0 +1,117 @@
+// Reading the stored state keeps everything that can be read and sets the rest aside verbatim.
+
+#include "core/stored_state.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+
+TEST(StoredState, NothingStoredGivesTheDefaults) {
+    const DecodedState state = decodeStoredState({});
+    EXPECT_TRUE(state.offers.isEmpty());
+    EXPECT_FALSE(state.settings.has_value());
+    EXPECT_TRUE(state.prices.isEmpty());
+    EXPECT_TRUE(state.unreadable.isEmpty());
+}
+
+TEST(StoredState, EncodedStateReadsBackInOrder) {
+    OfferList offers;
+    for (const char* number : {"02/05.24", "01/05.24"}) {
+        auto offer = std::make_shared<Offer>();
+        offer->number = QString::fromUtf8(number);
+        offers.append(offer);
+    }
+    CompanySettings settings;
+    settings.language = AppLanguage::it;
+    PriceList prices = {PriceItem{QStringLiteral("A"), {}, {}, 1, 2, {}},
+                        PriceItem{QStringLiteral("B"), {}, {}, 1, 3, {}}};
+    const EncodedState encoded = encodeState(offers, settings, prices);
+
+    const DecodedState state = decodeStoredState(
+        {QString::fromUtf8(encoded.offers), QString::fromUtf8(encoded.settings), QString::fromUtf8(encoded.prices)});
+    ASSERT_EQ(state.offers.size(), 2);
+    EXPECT_EQ(state.offers[0]->number, QStringLiteral("02/05.24"));
+    ASSERT_TRUE(state.settings.has_value());
+    EXPECT_EQ(state.settings->language, AppLanguage::it);
+    ASSERT_EQ(state.prices.size(), 2);
+    EXPECT_EQ(state.prices[1].name, QStringLiteral("B"));
+    EXPECT_TRUE(state.unreadable.isEmpty());
+}
+
+TEST(StoredState, DamagedValuesAreSetAsideAndTheRestIsKept) {
+    struct Case {
+        const char* name;
+        StoredTexts texts;
+        int offers;
+        bool settings;
+        int prices;
+        QStringList setAsideKeys;
+    } cases[] = {
+        {"offers not JSON",
+         {QStringLiteral("[{\"number\":"), QStringLiteral("{\"language\":\"en\"}"),
+          QStringLiteral("[{\"name\":\"A\"}]")},
+         0,
+         true,
+         1,
+         {QStringLiteral("merivo_offers")}},
+        {"offers an object",
+         {QStringLiteral("{}"), std::nullopt, std::nullopt},
+         0,
+         false,
+         0,
+         {QStringLiteral("merivo_offers")}},
+        {"one offer with a wrong type",
+         {QStringLiteral(R"([{"number":"01"},{"number":"02","vatPercent":"22"},{"number":"03"},7])"), std::nullopt,
+          std::nullopt},
+         2,
+         false,
+         0,
+         {QStringLiteral("merivo_offers"), QStringLiteral("merivo_offers")}},
+        {"settings of the wrong type",
+         {std::nullopt, QStringLiteral("{\"name\":1}"), std::nullopt},
+         0,
+         false,
+         0,
+         {QStringLiteral("merivo_settings")}},
+        {"settings an array",
+         {std::nullopt, QStringLiteral("[]"), std::nullopt},
+         0,
+         false,
+         0,
+         {QStringLiteral("merivo_settings")}},
+        {"one price with a wrong type",
+         {std::nullopt, std::nullopt, QStringLiteral(R"([{"name":"A"},{"price":"x"}])")},
+         0,
+         false,
+         1,
+         {QStringLiteral("merivo_prices")}},
+    };
+    for (const Case& c : cases) {
+        const DecodedState state = decodeStoredState(c.texts);
+        EXPECT_EQ(state.offers.size(), c.offers) << c.name;
+        EXPECT_EQ(state.settings.has_value(), c.settings) << c.name;
+        EXPECT_EQ(state.prices.size(), c.prices) << c.name;
+        QStringList keys;
+        for (const UnreadableEntry& entry : state.unreadable) {
+            keys.append(entry.key);
+            EXPECT_FALSE(entry.reason.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(keys, c.setAsideKeys) << c.name;
+    }
+}
+
+TEST(StoredState, SetAsideTextIsTheDamagedValueItself) {
+    const QString damaged = QStringLiteral("[{\"number\": \"01\", oops");
+    const DecodedState whole = decodeStoredState({damaged, std::nullopt, std::nullopt});
+    ASSERT_EQ(whole.unreadable.size(), 1);
+    EXPECT_EQ(whole.unreadable[0].text, damaged);
+
+    const DecodedState element =
+        decodeStoredState({QStringLiteral(R"([{"number":"ok"},{"number":"bad","items":[{"quantity":"2"}]}])"),
+                           std::nullopt, std::nullopt});
+    ASSERT_EQ(element.unreadable.size(), 1);
+    const QJsonObject kept = QJsonDocument::fromJson(element.unreadable[0].text.toUtf8()).object();
+    EXPECT_EQ(kept.value(QStringLiteral("number")).toString(), QStringLiteral("bad"));
+}
