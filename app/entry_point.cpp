@@ -22,16 +22,14 @@ public:
     void setAside(const QString&, const QString&, const QString&) override { fail(); }
 
 private:
-    [[noreturn]] static void fail()
-    {
+    [[noreturn]] static void fail() {
         throw merivo::platform::StoreError(QStringLiteral("the preferences store is not available"));
     }
 };
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc, const char** argv)
-{
+extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc, const char** argv) {
     // The application does not read its arguments.
     Q_UNUSED(argc);
     Q_UNUSED(argv);

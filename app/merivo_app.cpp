@@ -10,8 +10,7 @@ namespace merivo {
 
 MerivoApp::MerivoApp(const AppServices& services, std::function<HomeScreens(ui::Navigator&)> screens, QWidget* parent)
     : QWidget(parent)
-    , m_navigator(new ui::Navigator(this))
-{
+    , m_navigator(new ui::Navigator(this)) {
     setObjectName(QStringLiteral("merivoApp"));
     setWindowTitle(QStringLiteral("Merivo"));
     auto* layout = new QVBoxLayout(this);
@@ -25,8 +24,7 @@ MerivoApp::MerivoApp(const AppServices& services, std::function<HomeScreens(ui::
     m_navigator->setRoot(m_home);
 }
 
-void MerivoApp::changeLanguage(AppLanguage language)
-{
+void MerivoApp::changeLanguage(AppLanguage language) {
     currentAppLanguage = language;
     m_language = language;
     m_home->setLanguage(language);

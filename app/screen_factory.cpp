@@ -2,8 +2,7 @@
 
 namespace merivo {
 
-HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigator)
-{
+HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigator) {
     Q_UNUSED(services);
     Q_UNUSED(navigator);
     HomeScreens screens;

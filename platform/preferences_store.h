@@ -14,9 +14,8 @@ namespace merivo::platform {
 class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const QString& description)
-        : std::runtime_error(description.toStdString()), m_description(description)
-    {
-    }
+        : std::runtime_error(description.toStdString())
+        , m_description(description) {}
     QString description() const { return m_description; }
 
 private:

@@ -11,9 +11,8 @@ namespace merivo::platform {
 class ServiceError : public std::runtime_error {
 public:
     explicit ServiceError(const QString& description)
-        : std::runtime_error(description.toStdString()), m_description(description)
-    {
-    }
+        : std::runtime_error(description.toStdString())
+        , m_description(description) {}
     QString description() const { return m_description; }
 
 private:

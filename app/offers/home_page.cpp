@@ -7,6 +7,7 @@
 #include "ui/navigator.h"
 #include "ui/rounded_image.h"
 
+#include <QCoroFuture>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -16,8 +17,7 @@
 
 namespace merivo {
 
-QString offerCountSuffix(AppLanguage language)
-{
+QString offerCountSuffix(AppLanguage language) {
     switch (language) {
     case AppLanguage::hr:
         return QStringLiteral(" sačuvanih ponuda");
@@ -32,8 +32,7 @@ QString offerCountSuffix(AppLanguage language)
     }
 }
 
-QString priceCountSuffix(AppLanguage language)
-{
+QString priceCountSuffix(AppLanguage language) {
     switch (language) {
     case AppLanguage::hr:
         return QStringLiteral(" stavki – dodaj svoje cijene");
@@ -56,8 +55,7 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     , m_navigator(navigator)
     , m_clock(clock)
     , m_screens(std::move(screens))
-    , m_storage(store)
-{
+    , m_storage(store) {
     setObjectName(QStringLiteral("homePage"));
     setTitleStyle(QStringLiteral("font-size: 22px; font-weight: 900;"));
     setBackVisible(false);
@@ -86,8 +84,7 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     _load();
 }
 
-void HomePage::buildMenu()
-{
+void HomePage::buildMenu() {
     auto* menuView = m_views->widget(1);
     auto* column = new QVBoxLayout(menuView);
     column->setContentsMargins(24, 24, 24, 24);
@@ -101,9 +98,12 @@ void HomePage::buildMenu()
     m_bigTitle->setStyleSheet(QStringLiteral("font-size: 32px; font-weight: 900; letter-spacing: 2px;"));
     column->addWidget(m_bigTitle);
 
-    m_newOfferCard = _menuCard(ui::icons::add(), [this] { _newOffer(); }, QString(), QString());
-    m_archiveCard = _menuCard(ui::icons::folder(), [this] { _openArchive(); }, QString(), QString());
-    m_priceListCard = _menuCard(ui::icons::priceTag(), [this] { _openSettings(); }, QString(), QString());
+    m_newOfferCard = _menuCard(
+        ui::icons::add(), [this] { _newOffer(); }, QString(), QString());
+    m_archiveCard = _menuCard(
+        ui::icons::folder(), [this] { _openArchive(); }, QString(), QString());
+    m_priceListCard = _menuCard(
+        ui::icons::priceTag(), [this] { _openSettings(); }, QString(), QString());
     for (ui::MenuCard* card : {m_newOfferCard, m_archiveCard, m_priceListCard}) {
         card->setMinimumWidth(360);
         card->setMaximumWidth(560);
@@ -113,13 +113,11 @@ void HomePage::buildMenu()
 }
 
 ui::MenuCard* HomePage::_menuCard(const QIcon& icon, std::function<void()> action, const QString& subtitle,
-                                  const QString& title)
-{
+                                  const QString& title) {
     return new ui::MenuCard(icon, title, subtitle, std::move(action));
 }
 
-void HomePage::redraw()
-{
+void HomePage::redraw() {
     m_views->setCurrentIndex(m_loading ? 0 : 1);
     setTitleBarVisible(!m_loading);
     // The title bar follows the root's language, the rest of the screen the current one.
@@ -135,18 +133,19 @@ void HomePage::redraw()
     m_priceListCard->setSubtitle(QString::number(m_prices.size()) + priceCountSuffix(currentAppLanguage));
 }
 
-void HomePage::retranslate() { redraw(); }
+void HomePage::retranslate() {
+    redraw();
+}
 
-void HomePage::setLanguage(AppLanguage language)
-{
+void HomePage::setLanguage(AppLanguage language) {
     m_language = language;
     redraw();
 }
 
-QCoro::Task<> HomePage::_load()
-{
+QCoro::Task<> HomePage::_load() {
     QPointer<HomePage> self(this);
-    StateStorage::LoadResult result = co_await m_storage.load();
+    QFuture<StateStorage::LoadResult> loading = m_storage.load();
+    StateStorage::LoadResult result = co_await loading;
     if (!self)
         co_return;
     DecodedState& state = result.state;
@@ -164,16 +163,15 @@ QCoro::Task<> HomePage::_load()
         showMessage(QString::number(state.unreadable.size()) + QLatin1Char(' ') + text::trc("entriesSetAside"), 8000);
 }
 
-QCoro::Task<> HomePage::_saveAll()
-{
+QCoro::Task<> HomePage::_saveAll() {
     QPointer<HomePage> self(this);
-    const std::optional<QString> error = co_await m_storage.save(m_offers, m_settings, m_prices);
+    QFuture<std::optional<QString>> saving = m_storage.save(m_offers, m_settings, m_prices);
+    const std::optional<QString> error = co_await saving;
     if (self && error)
         showMessage(text::trc("saveFailed") + QStringLiteral(": ") + *error, 8000);
 }
 
-QCoro::Task<> HomePage::_newOffer()
-{
+QCoro::Task<> HomePage::_newOffer() {
     if (!m_screens.offerEditor)
         co_return;
     const QDateTime now = m_clock.now();
@@ -192,8 +190,7 @@ QCoro::Task<> HomePage::_newOffer()
     co_await _saveAll();
 }
 
-QCoro::Task<> HomePage::_editOffer(OfferPtr offer)
-{
+QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
     if (!m_screens.offerEditor || !offer)
         co_return;
     QPointer<HomePage> self(this);
@@ -209,15 +206,13 @@ QCoro::Task<> HomePage::_editOffer(OfferPtr offer)
     co_await _saveAll();
 }
 
-QCoro::Task<> HomePage::_deleteOffer(OfferPtr offer)
-{
+QCoro::Task<> HomePage::_deleteOffer(OfferPtr offer) {
     m_offers.removeOne(offer);
     redraw();
     co_await _saveAll();
 }
 
-QCoro::Task<> HomePage::_openArchive()
-{
+QCoro::Task<> HomePage::_openArchive() {
     if (!m_screens.archive)
         co_return;
     QPointer<HomePage> self(this);
@@ -231,13 +226,12 @@ QCoro::Task<> HomePage::_openArchive()
         redraw();
 }
 
-QCoro::Task<> HomePage::_openSettings()
-{
+QCoro::Task<> HomePage::_openSettings() {
     if (!m_screens.settings)
         co_return;
     QPointer<HomePage> self(this);
-    const std::optional<SettingsResult> result = co_await m_navigator.push<SettingsResult>(
-        m_screens.settings(m_settings, m_prices, m_onLanguageChanged));
+    const std::optional<SettingsResult> result =
+        co_await m_navigator.push<SettingsResult>(m_screens.settings(m_settings, m_prices, m_onLanguageChanged));
     if (!self || !result)
         co_return;
     m_settings = result->settings;

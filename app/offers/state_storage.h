@@ -3,7 +3,7 @@
 #include "core/stored_state.h"
 #include "platform/preferences_store.h"
 
-#include <QCoroTask>
+#include <QFuture>
 #include <QThreadPool>
 
 #include <optional>
@@ -23,17 +23,19 @@ public:
         DecodedState state;
         std::optional<QString> error; // the store could not be read at all
     };
-    // Reads the three values; what cannot be read is set aside in the store.
-    QCoro::Task<LoadResult> load();
+    // Reads the three values; what cannot be read is set aside in the store. Await the future.
+    QFuture<LoadResult> load();
 
-    // Writes all three values in one transaction. Gives the reason when it failed.
-    QCoro::Task<std::optional<QString>> save(OfferList offers, CompanySettings settings, PriceList prices);
+    // Writes all three values in one transaction. The future gives the reason when it failed.
+    // (Plain futures, not coroutines: the snapshot is handed straight to the worker.)
+    QFuture<std::optional<QString>> save(const OfferList& offers, const CompanySettings& settings,
+                                         const PriceList& prices);
 
 private:
     platform::PreferencesStore& m_store;
     QThreadPool m_worker;
     // When the stored state could not be read, writing would replace data the user still has on
-    // disk; every save is refused instead, with the reason.
+    // disk; every save is refused instead, with the reason. Set and read on the worker only.
     std::optional<QString> m_readFailure;
 };
 

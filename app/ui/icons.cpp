@@ -17,9 +17,10 @@ using Figure = std::function<void(QPainter&)>;
 // Paints a figure laid out on a 24 x 24 grid at any size, in the given colour.
 class FigureEngine : public QIconEngine {
 public:
-    FigureEngine(Figure figure, QColor colour) : m_figure(std::move(figure)), m_colour(colour) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
-    {
+    FigureEngine(Figure figure, QColor colour)
+        : m_figure(std::move(figure))
+        , m_colour(colour) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
@@ -33,8 +34,7 @@ public:
         m_figure(*painter);
         painter->restore();
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         QPixmap result(size);
         result.fill(Qt::transparent);
         QPainter painter(&result);
@@ -48,17 +48,17 @@ private:
     QColor m_colour;
 };
 
-QIcon make(Figure figure, QColor colour = theme::onSurfaceVariant())
-{
+QIcon make(Figure figure, QColor colour = theme::onSurfaceVariant()) {
     return QIcon(new FigureEngine(std::move(figure), colour));
 }
 
-void fillWithPen(QPainter& p) { p.setBrush(p.pen().color()); }
+void fillWithPen(QPainter& p) {
+    p.setBrush(p.pen().color());
+}
 
 } // namespace
 
-QIcon tinted(const QIcon& icon, const QColor& colour)
-{
+QIcon tinted(const QIcon& icon, const QColor& colour) {
     QPixmap source = icon.pixmap(96, 96);
     QPixmap result(source.size());
     result.fill(Qt::transparent);
@@ -70,16 +70,14 @@ QIcon tinted(const QIcon& icon, const QColor& colour)
     return QIcon(result);
 }
 
-QIcon back()
-{
+QIcon back() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(19, 12), QPointF(5, 12));
         p.drawPolyline(QPolygonF({QPointF(11, 6), QPointF(5, 12), QPointF(11, 18)}));
     });
 }
 
-QIcon settings()
-{
+QIcon settings() {
     return make([](QPainter& p) {
         p.drawEllipse(QPointF(12, 12), 3, 3);
         for (int i = 0; i < 8; ++i) {
@@ -93,37 +91,32 @@ QIcon settings()
     });
 }
 
-QIcon add()
-{
+QIcon add() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(12, 5), QPointF(12, 19));
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
     });
 }
 
-QIcon folder()
-{
+QIcon folder() {
     return make([](QPainter& p) {
-        p.drawPolygon(QPolygonF({QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19),
-                                 QPointF(3, 19)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(3, 6), QPointF(9, 6), QPointF(11, 8), QPointF(21, 8), QPointF(21, 19), QPointF(3, 19)}));
     });
 }
 
-QIcon priceTag()
-{
+QIcon priceTag() {
     return make([](QPainter& p) {
         p.drawPolygon(QPolygonF({QPointF(3, 12), QPointF(12, 3), QPointF(21, 3), QPointF(21, 12), QPointF(12, 21)}));
         p.drawEllipse(QPointF(16.5, 7.5), 1.5, 1.5);
     });
 }
 
-QIcon chevronRight()
-{
+QIcon chevronRight() {
     return make([](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(16, 12), QPointF(9, 19)})); });
 }
 
-QIcon document()
-{
+QIcon document() {
     return make([](QPainter& p) {
         p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(6, 21)}));
         p.drawLine(QPointF(9, 12), QPointF(16, 12));
@@ -131,8 +124,7 @@ QIcon document()
     });
 }
 
-QIcon eye()
-{
+QIcon eye() {
     return make([](QPainter& p) {
         QPainterPath outline;
         outline.moveTo(2, 12);
@@ -143,8 +135,7 @@ QIcon eye()
     });
 }
 
-QIcon save()
-{
+QIcon save() {
     return make([](QPainter& p) {
         p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
         p.drawRect(QRectF(8, 4, 7, 5));
@@ -152,16 +143,14 @@ QIcon save()
     });
 }
 
-QIcon edit()
-{
+QIcon edit() {
     return make([](QPainter& p) {
         p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
         p.drawLine(QPointF(13, 7), QPointF(17, 11));
     });
 }
 
-QIcon remove()
-{
+QIcon remove() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(4, 6), QPointF(20, 6));
         p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3), QPointF(15, 3), QPointF(15, 6)}));
@@ -171,8 +160,7 @@ QIcon remove()
     });
 }
 
-QIcon more()
-{
+QIcon more() {
     return make([](QPainter& p) {
         fillWithPen(p);
         for (int y : {5, 12, 19})
@@ -180,8 +168,7 @@ QIcon more()
     });
 }
 
-QIcon listCheck()
-{
+QIcon listCheck() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(3, 6), QPointF(14, 6));
         p.drawLine(QPointF(3, 11), QPointF(14, 11));
@@ -190,16 +177,14 @@ QIcon listCheck()
     });
 }
 
-QIcon selectAll()
-{
+QIcon selectAll() {
     return make([](QPainter& p) {
         p.drawRect(QRectF(3, 3, 18, 18));
         p.drawPolyline(QPolygonF({QPointF(7, 12), QPointF(10.5, 15.5), QPointF(17, 8)}));
     });
 }
 
-QIcon addPhoto()
-{
+QIcon addPhoto() {
     return make([](QPainter& p) {
         p.drawRect(QRectF(3, 6, 15, 14));
         p.drawEllipse(QPointF(10.5, 13), 3, 3);
@@ -208,16 +193,14 @@ QIcon addPhoto()
     });
 }
 
-QIcon close()
-{
+QIcon close() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
     });
 }
 
-QIcon list()
-{
+QIcon list() {
     return make([](QPainter& p) {
         for (int y : {6, 12, 18}) {
             p.drawLine(QPointF(8, y), QPointF(21, y));
@@ -226,16 +209,14 @@ QIcon list()
     });
 }
 
-QIcon dragHandle()
-{
+QIcon dragHandle() {
     return make([](QPainter& p) {
         p.drawLine(QPointF(5, 9), QPointF(19, 9));
         p.drawLine(QPointF(5, 15), QPointF(19, 15));
     });
 }
 
-QIcon print()
-{
+QIcon print() {
     return make([](QPainter& p) {
         p.drawRect(QRectF(7, 3, 10, 5));
         p.drawRect(QRectF(3, 8, 18, 9));
@@ -243,8 +224,7 @@ QIcon print()
     });
 }
 
-QIcon image()
-{
+QIcon image() {
     return make([](QPainter& p) {
         p.drawRect(QRectF(3, 4, 18, 16));
         p.drawPolyline(QPolygonF({QPointF(3, 17), QPointF(9, 11), QPointF(14, 16), QPointF(17, 13), QPointF(21, 17)}));
@@ -252,16 +232,14 @@ QIcon image()
     });
 }
 
-QIcon email()
-{
+QIcon email() {
     return make([](QPainter& p) {
         p.drawRect(QRectF(3, 5, 18, 14));
         p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(12, 13), QPointF(21, 6)}));
     });
 }
 
-QIcon pdf()
-{
+QIcon pdf() {
     return make([](QPainter& p) {
         p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(14, 3), QPointF(19, 8), QPointF(19, 21), QPointF(6, 21)}));
         p.drawLine(QPointF(12.5, 9), QPointF(12.5, 17));
@@ -269,8 +247,7 @@ QIcon pdf()
     });
 }
 
-QIcon fit()
-{
+QIcon fit() {
     return make([](QPainter& p) {
         p.drawPolyline(QPolygonF({QPointF(3, 9), QPointF(3, 3), QPointF(9, 3)}));
         p.drawPolyline(QPolygonF({QPointF(15, 3), QPointF(21, 3), QPointF(21, 9)}));

@@ -15,8 +15,7 @@ namespace merivo::ui {
 
 MenuCard::MenuCard(const QIcon& icon, const QString& title, const QString& subtitle, std::function<void()> action,
                    QWidget* parent)
-    : QAbstractButton(parent)
-{
+    : QAbstractButton(parent) {
     setObjectName(QStringLiteral("menuCard"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -56,23 +55,24 @@ MenuCard::MenuCard(const QIcon& icon, const QString& title, const QString& subti
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
-void MenuCard::setTitle(const QString& title)
-{
+void MenuCard::setTitle(const QString& title) {
     m_title->setText(title);
     setAccessibleName(title);
 }
 
-void MenuCard::setSubtitle(const QString& subtitle)
-{
+void MenuCard::setSubtitle(const QString& subtitle) {
     m_subtitle->setText(subtitle);
     setAccessibleDescription(subtitle);
 }
 
-QString MenuCard::title() const { return m_title->text(); }
-QString MenuCard::subtitle() const { return m_subtitle->text(); }
+QString MenuCard::title() const {
+    return m_title->text();
+}
+QString MenuCard::subtitle() const {
+    return m_subtitle->text();
+}
 
-void MenuCard::paintEvent(QPaintEvent*)
-{
+void MenuCard::paintEvent(QPaintEvent*) {
     // The card's background and border come from the style sheet.
     QStyleOption option;
     option.initFrom(this);
@@ -80,10 +80,11 @@ void MenuCard::paintEvent(QPaintEvent*)
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
-QSize MenuCard::sizeHint() const { return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint(); }
+QSize MenuCard::sizeHint() const {
+    return layout() ? layout()->sizeHint() : QAbstractButton::sizeHint();
+}
 
-void MenuCard::keyPressEvent(QKeyEvent* event)
-{
+void MenuCard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         return;

@@ -4,8 +4,8 @@
 
 namespace merivo::ui {
 
-MessageBar::MessageBar(QWidget* parent) : QLabel(parent)
-{
+MessageBar::MessageBar(QWidget* parent)
+    : QLabel(parent) {
     setObjectName(QStringLiteral("messageBar"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -18,8 +18,7 @@ MessageBar::MessageBar(QWidget* parent) : QLabel(parent)
     });
 }
 
-void MessageBar::showMessage(const QString& text, int milliseconds)
-{
+void MessageBar::showMessage(const QString& text, int milliseconds) {
     setText(text);
     setAccessibleDescription(text);
     show();

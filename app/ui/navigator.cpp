@@ -6,8 +6,8 @@
 
 namespace merivo::ui {
 
-Navigator::Navigator(QWidget* parent) : QStackedWidget(parent)
-{
+Navigator::Navigator(QWidget* parent)
+    : QStackedWidget(parent) {
     setObjectName(QStringLiteral("navigator"));
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -18,24 +18,23 @@ Navigator::Navigator(QWidget* parent) : QStackedWidget(parent)
     });
 }
 
-Navigator::~Navigator()
-{
+Navigator::~Navigator() {
     // Pages still open when the window goes away close unanswered; nothing here reacts to that.
     for (Page* page : pages())
         disconnect(page, nullptr, this, nullptr);
 }
 
-void Navigator::setRoot(Page* root)
-{
+void Navigator::setRoot(Page* root) {
     root->setBackVisible(false);
     addWidget(root);
     setCurrentWidget(root);
 }
 
-Page* Navigator::topPage() const { return count() > 0 ? qobject_cast<Page*>(widget(count() - 1)) : nullptr; }
+Page* Navigator::topPage() const {
+    return count() > 0 ? qobject_cast<Page*>(widget(count() - 1)) : nullptr;
+}
 
-QList<Page*> Navigator::pages() const
-{
+QList<Page*> Navigator::pages() const {
     QList<Page*> result;
     for (int i = 0; i < count(); ++i) {
         if (auto* page = qobject_cast<Page*>(widget(i)))
@@ -44,8 +43,7 @@ QList<Page*> Navigator::pages() const
     return result;
 }
 
-void Navigator::show(Page* page)
-{
+void Navigator::show(Page* page) {
     // The page leaves the stack as soon as it is closed; it is deleted once its result is taken.
     connect(page, &Page::finished, this, [this, page] { remove(page); });
     addWidget(page);
@@ -54,8 +52,7 @@ void Navigator::show(Page* page)
     page->setFocus(Qt::OtherFocusReason);
 }
 
-void Navigator::remove(Page* page)
-{
+void Navigator::remove(Page* page) {
     const int index = indexOf(page);
     if (index < 0)
         return;
@@ -65,16 +62,14 @@ void Navigator::remove(Page* page)
         setCurrentWidget(top);
 }
 
-QCoro::Task<> Navigator::pushAndWait(Page* page)
-{
+QCoro::Task<> Navigator::pushAndWait(Page* page) {
     show(page);
     QPointer<Page> guard(page);
     if (!page->isFinished())
         co_await qCoro(page, &Page::finished);
 }
 
-void Navigator::retranslateAll()
-{
+void Navigator::retranslateAll() {
     for (Page* page : pages()) {
         QEvent event(QEvent::LanguageChange);
         QCoreApplication::sendEvent(page, &event);

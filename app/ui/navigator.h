@@ -26,8 +26,7 @@ public:
 
     // Shows `page` on top (the navigator owns it) and resumes with its result once it closes:
     // nothing when it was closed by the back action.
-    template <typename Result> QCoro::Task<std::optional<Result>> push(Page* page)
-    {
+    template <typename Result> QCoro::Task<std::optional<Result>> push(Page* page) {
         show(page);
         QPointer<Page> guard(page);
         if (!page->isFinished())

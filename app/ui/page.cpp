@@ -13,8 +13,8 @@
 
 namespace merivo::ui {
 
-Page::Page(QWidget* parent) : QWidget(parent)
-{
+Page::Page(QWidget* parent)
+    : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("page"));
 
@@ -61,8 +61,7 @@ Page::Page(QWidget* parent) : QWidget(parent)
     m_outerLayout->addWidget(m_messageBar);
 }
 
-Page::~Page()
-{
+Page::~Page() {
     // Whoever awaits this page must not wait forever when it goes away unanswered.
     if (!m_finished) {
         m_finished = true;
@@ -70,25 +69,26 @@ Page::~Page()
     }
 }
 
-void Page::setTitle(const QString& title)
-{
+void Page::setTitle(const QString& title) {
     m_titleLabel->setFullText(title);
     setWindowTitle(title);
     setAccessibleName(title);
 }
 
-QString Page::title() const { return m_titleLabel->fullText(); }
+QString Page::title() const {
+    return m_titleLabel->fullText();
+}
 
-void Page::setTitleStyle(const QString& styleSheet) { m_titleLabel->setStyleSheet(styleSheet); }
+void Page::setTitleStyle(const QString& styleSheet) {
+    m_titleLabel->setStyleSheet(styleSheet);
+}
 
-void Page::setTitleLeading(QWidget* widget)
-{
+void Page::setTitleLeading(QWidget* widget) {
     widget->setParent(m_titleBar);
     m_titleLayout->insertWidget(m_titleLayout->indexOf(m_titleLabel), widget);
 }
 
-QToolButton* Page::addTitleAction(const QIcon& icon, const QString& tooltip, std::function<void()> action)
-{
+QToolButton* Page::addTitleAction(const QIcon& icon, const QString& tooltip, std::function<void()> action) {
     auto* button = new QToolButton(m_titleBar);
     button->setIcon(icon);
     button->setIconSize(QSize(24, 24));
@@ -100,12 +100,15 @@ QToolButton* Page::addTitleAction(const QIcon& icon, const QString& tooltip, std
     return button;
 }
 
-void Page::setBackVisible(bool visible) { m_backButton->setVisible(visible); }
+void Page::setBackVisible(bool visible) {
+    m_backButton->setVisible(visible);
+}
 
-void Page::setTitleBarVisible(bool visible) { m_titleBar->setVisible(visible); }
+void Page::setTitleBarVisible(bool visible) {
+    m_titleBar->setVisible(visible);
+}
 
-void Page::clearBody()
-{
+void Page::clearBody() {
     while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             delete widget;
@@ -115,8 +118,7 @@ void Page::clearBody()
     }
 }
 
-void Page::setFillWidget(QWidget* widget)
-{
+void Page::setFillWidget(QWidget* widget) {
     if (m_fillWidget)
         delete m_fillWidget;
     m_fillWidget = widget;
@@ -125,8 +127,7 @@ void Page::setFillWidget(QWidget* widget)
         m_outerLayout->insertWidget(m_outerLayout->indexOf(m_scrollArea) + 1, widget, 1);
 }
 
-void Page::setBottomBar(QWidget* bar)
-{
+void Page::setBottomBar(QWidget* bar) {
     if (m_bottomBar)
         delete m_bottomBar;
     m_bottomBar = bar;
@@ -137,32 +138,30 @@ void Page::setBottomBar(QWidget* bar)
     m_outerLayout->addWidget(bar);
 }
 
-void Page::showMessage(const QString& text, int milliseconds) { m_messageBar->showMessage(text, milliseconds); }
+void Page::showMessage(const QString& text, int milliseconds) {
+    m_messageBar->showMessage(text, milliseconds);
+}
 
-void Page::finishWith(std::any result)
-{
+void Page::finishWith(std::any result) {
     if (m_finished)
         return;
     m_result = std::move(result);
     finish();
 }
 
-void Page::goBack()
-{
+void Page::goBack() {
     if (m_finished)
         return;
     m_result.reset();
     finish();
 }
 
-void Page::finish()
-{
+void Page::finish() {
     m_finished = true;
     emit finished();
 }
 
-void Page::changeEvent(QEvent* event)
-{
+void Page::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);

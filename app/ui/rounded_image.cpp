@@ -9,8 +9,7 @@
 
 namespace merivo::ui {
 
-QLabel* roundedImage(const QString& path, int size, int radius)
-{
+QLabel* roundedImage(const QString& path, int size, int radius) {
     const qreal ratio = qApp ? qGuiApp->devicePixelRatio() : 1.0;
     const int physical = qRound(size * ratio);
     QPixmap result(physical, physical);

@@ -8,14 +8,13 @@ namespace merivo::ui {
 class SectionHeading : public QLabel {
     Q_OBJECT
 public:
-    explicit SectionHeading(const QString& text, QWidget* parent = nullptr) : QLabel(text, parent)
-    {
+    explicit SectionHeading(const QString& text, QWidget* parent = nullptr)
+        : QLabel(text, parent) {
         setObjectName(QStringLiteral("sectionHeading"));
         setTextFormat(Qt::PlainText);
         setAccessibleName(text);
     }
-    void setHeading(const QString& text)
-    {
+    void setHeading(const QString& text) {
         setText(text);
         setAccessibleName(text);
     }

@@ -7,24 +7,49 @@
 namespace merivo::ui::theme {
 
 // Tones of the seed's hue for a light scheme: strong tone for actions, pale tones for containers.
-QColor seed() { return QColor(0x1E, 0x5A, 0xA8); }
-QColor primary() { return QColor(0x1E, 0x5A, 0xA8); }
-QColor onPrimary() { return QColor(0xFF, 0xFF, 0xFF); }
-QColor primaryContainer() { return QColor(0xD6, 0xE3, 0xFF); }
-QColor onPrimaryContainer() { return QColor(0x00, 0x1B, 0x3E); }
-QColor secondaryContainer() { return QColor(0xDA, 0xE2, 0xF9); }
-QColor background() { return QColor(0xF7, 0xF7, 0xF7); }
-QColor surface() { return QColor(0xFF, 0xFF, 0xFF); }
-QColor onSurface() { return QColor(0x1A, 0x1C, 0x20); }
-QColor onSurfaceVariant() { return QColor(0x44, 0x47, 0x4F); }
-QColor outline() { return QColor(0x74, 0x77, 0x7F); }
-QColor outlineVariant() { return QColor(0xC4, 0xC6, 0xD0); }
-QColor error() { return QColor(0xBA, 0x1A, 0x1A); }
+QColor seed() {
+    return QColor(0x1E, 0x5A, 0xA8);
+}
+QColor primary() {
+    return QColor(0x1E, 0x5A, 0xA8);
+}
+QColor onPrimary() {
+    return QColor(0xFF, 0xFF, 0xFF);
+}
+QColor primaryContainer() {
+    return QColor(0xD6, 0xE3, 0xFF);
+}
+QColor onPrimaryContainer() {
+    return QColor(0x00, 0x1B, 0x3E);
+}
+QColor secondaryContainer() {
+    return QColor(0xDA, 0xE2, 0xF9);
+}
+QColor background() {
+    return QColor(0xF7, 0xF7, 0xF7);
+}
+QColor surface() {
+    return QColor(0xFF, 0xFF, 0xFF);
+}
+QColor onSurface() {
+    return QColor(0x1A, 0x1C, 0x20);
+}
+QColor onSurfaceVariant() {
+    return QColor(0x44, 0x47, 0x4F);
+}
+QColor outline() {
+    return QColor(0x74, 0x77, 0x7F);
+}
+QColor outlineVariant() {
+    return QColor(0xC4, 0xC6, 0xD0);
+}
+QColor error() {
+    return QColor(0xBA, 0x1A, 0x1A);
+}
 
 namespace {
 
-QString styleSheet()
-{
+QString styleSheet() {
     return QStringLiteral(R"(
 QWidget#page, QWidget#pageBody, QStackedWidget#navigator { background: %1; }
 QWidget#titleBar { background: %1; border-bottom: 1px solid %7; }
@@ -60,8 +85,7 @@ QToolButton:focus { background: %5; }
 
 } // namespace
 
-void apply(QApplication& application)
-{
+void apply(QApplication& application) {
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette;
     palette.setColor(QPalette::Window, background());

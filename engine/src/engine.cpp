@@ -25,12 +25,15 @@ char g_programName[] = "merivo";
 char* g_qtArgv[] = {g_programName, nullptr};
 } // namespace
 
-EngineState* currentEngine() { return g_engine; }
+EngineState* currentEngine() {
+    return g_engine;
+}
 
-void setLastError(const QString& message) { g_lastError = message.toUtf8(); }
+void setLastError(const QString& message) {
+    g_lastError = message.toUtf8();
+}
 
-void scheduleFrame(EngineState* engine)
-{
+void scheduleFrame(EngineState* engine) {
     if (engine->frameScheduled)
         return;
     engine->frameScheduled = true;
@@ -49,8 +52,7 @@ void scheduleFrame(EngineState* engine)
     });
 }
 
-void destroyEngine(EngineState* engine)
-{
+void destroyEngine(EngineState* engine) {
     // Services go last-in first-out: a later service may rely on an earlier one.
     for (auto it = engine->services.rbegin(); it != engine->services.rend(); ++it) {
         if (it->second.destroy)
@@ -65,8 +67,7 @@ void destroyEngine(EngineState* engine)
 }
 
 namespace {
-QString fromEngineChars(const EngineChar* text)
-{
+QString fromEngineChars(const EngineChar* text) {
     if (!text)
         return {};
 #if defined(_WIN32)
@@ -83,8 +84,7 @@ using namespace merivo::engine::detail;
 
 extern "C" {
 
-EngineRef EngineCreate(const EngineProperties* properties)
-{
+EngineRef EngineCreate(const EngineProperties* properties) {
     setLastError({});
     if (!properties || !properties->application_library_path) {
         setLastError(QStringLiteral("no application library was given"));
@@ -99,7 +99,7 @@ EngineRef EngineCreate(const EngineProperties* properties)
     engine->icuDataPath = fromEngineChars(properties->icu_data_path);
     engine->applicationLibraryPath = fromEngineChars(properties->application_library_path);
     engine->entryPoint = properties->entry_point && *properties->entry_point ? QByteArray(properties->entry_point)
-                                                                            : QByteArray(ENGINE_DEFAULT_ENTRY_POINT);
+                                                                             : QByteArray(ENGINE_DEFAULT_ENTRY_POINT);
     for (int i = 0; i < properties->entry_point_argc; ++i)
         engine->arguments.emplace_back(properties->entry_point_argv[i] ? properties->entry_point_argv[i] : "");
     engine->options = properties->options;
@@ -117,16 +117,14 @@ EngineRef EngineCreate(const EngineProperties* properties)
     return engine;
 }
 
-bool EngineDestroy(EngineRef engine)
-{
+bool EngineDestroy(EngineRef engine) {
     if (!engine || engine->controller)
         return false;
     destroyEngine(engine);
     return true;
 }
 
-PluginRegistrarRef EngineGetPluginRegistrar(EngineRef engine, const char* plugin_name)
-{
+PluginRegistrarRef EngineGetPluginRegistrar(EngineRef engine, const char* plugin_name) {
     if (!engine || !plugin_name)
         return nullptr;
     auto registrar = std::make_unique<PluginRegistrarState>();
@@ -137,24 +135,23 @@ PluginRegistrarRef EngineGetPluginRegistrar(EngineRef engine, const char* plugin
 }
 
 void PluginRegistrarPublishService(PluginRegistrarRef registrar, const char* interface_name, void* service,
-                                   EngineServiceDestructor destroy)
-{
+                                   EngineServiceDestructor destroy) {
     if (!registrar || !interface_name || !service)
         return;
     registrar->engine->services.emplace_back(QByteArray(interface_name), PublishedService{service, destroy});
 }
 
-size_t EngineGetPluginCount(EngineRef engine) { return engine ? engine->registrars.size() : 0; }
+size_t EngineGetPluginCount(EngineRef engine) {
+    return engine ? engine->registrars.size() : 0;
+}
 
-const char* EngineGetPluginName(EngineRef engine, size_t index)
-{
+const char* EngineGetPluginName(EngineRef engine, size_t index) {
     if (!engine || index >= engine->registrars.size())
         return nullptr;
     return engine->registrars[index]->pluginName.constData();
 }
 
-bool EngineSetNextFrameCallback(EngineRef engine, EngineFrameCallback callback, void* user_data)
-{
+bool EngineSetNextFrameCallback(EngineRef engine, EngineFrameCallback callback, void* user_data) {
     if (!engine)
         return false;
     engine->frameCallback = callback;
@@ -163,44 +160,52 @@ bool EngineSetNextFrameCallback(EngineRef engine, EngineFrameCallback callback, 
     return true;
 }
 
-void EngineReloadSystemFonts(EngineRef engine)
-{
+void EngineReloadSystemFonts(EngineRef engine) {
     if (!engine)
         return;
-    // Qt picks newly installed system fonts up by itself; re-laying out the view makes the
-    // interface use them at once.
-    if (engine->controller && engine->controller->view.widget)
-        engine->controller->view.widget->update();
+    // Qt's font database follows the fonts installed in the system; what has to happen here is that
+    // every text of the interface is measured and laid out again with them, as after a change of the
+    // application's fonts, and the result drawn.
+    if (!engine->controller || !engine->controller->view.widget)
+        return;
+    QWidget* view = engine->controller->view.widget;
+    QList<QWidget*> widgets = view->findChildren<QWidget*>();
+    widgets.prepend(view);
+    for (QWidget* widget : widgets) {
+        QEvent fontChange(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(widget, &fontChange);
+        widget->updateGeometry();
+    }
+    view->update();
+    scheduleFrame(engine);
 }
 
-uint32_t EngineGetDpiForMonitor(void* monitor)
-{
+uint32_t EngineGetDpiForMonitor(void* monitor) {
     QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
     if (!screen)
         return 96;
     return static_cast<uint32_t>(96.0 * screen->devicePixelRatio() + 0.5);
 }
 
-void EngineResyncOutputStreams(void)
-{
+void EngineResyncOutputStreams(void) {
     std::fflush(stdout);
     std::fflush(stderr);
 }
 
-const char* EngineLastError(void) { return g_lastError.constData(); }
+const char* EngineLastError(void) {
+    return g_lastError.constData();
+}
 
 } // extern "C"
 
 namespace merivo::engine {
 
-void ensureInitialized()
-{
+void ensureInitialized() {
     if (!qApp)
         new QApplication(g_qtArgc, g_qtArgv);
 }
 
-void runApp(QWidget* root)
-{
+void runApp(QWidget* root) {
     EngineState* engine = currentEngine();
     if (!engine || !engine->controller || !engine->controller->view.widget) {
         // Without a host the root is its own window (used when the library runs stand-alone).
@@ -213,8 +218,7 @@ void runApp(QWidget* root)
     scheduleFrame(engine);
 }
 
-void* service(const char* interfaceName)
-{
+void* service(const char* interfaceName) {
     EngineState* engine = currentEngine();
     if (!engine || !interfaceName)
         return nullptr;

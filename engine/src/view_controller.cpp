@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
@@ -11,8 +12,7 @@ using namespace merivo::engine::detail;
 
 namespace {
 
-QString resolveFromProgramFolder(const QString& path)
-{
+QString resolveFromProgramFolder(const QString& path) {
     if (QFileInfo(path).isAbsolute())
         return path;
     QString normalised = path;
@@ -24,8 +24,7 @@ QString resolveFromProgramFolder(const QString& path)
 
 extern "C" {
 
-ViewControllerRef ViewControllerCreate(int width, int height, EngineRef engine)
-{
+ViewControllerRef ViewControllerCreate(int width, int height, EngineRef engine) {
     setLastError({});
     if (!engine) {
         setLastError(QStringLiteral("no engine"));
@@ -71,8 +70,7 @@ ViewControllerRef ViewControllerCreate(int width, int height, EngineRef engine)
     return controller;
 }
 
-void ViewControllerDestroy(ViewControllerRef controller)
-{
+void ViewControllerDestroy(ViewControllerRef controller) {
     if (!controller)
         return;
     EngineState* engine = controller->engine;
@@ -83,12 +81,15 @@ void ViewControllerDestroy(ViewControllerRef controller)
     destroyEngine(engine);
 }
 
-EngineRef ViewControllerGetEngine(ViewControllerRef controller) { return controller ? controller->engine : nullptr; }
+EngineRef ViewControllerGetEngine(ViewControllerRef controller) {
+    return controller ? controller->engine : nullptr;
+}
 
-ViewRef ViewControllerGetView(ViewControllerRef controller) { return controller ? &controller->view : nullptr; }
+ViewRef ViewControllerGetView(ViewControllerRef controller) {
+    return controller ? &controller->view : nullptr;
+}
 
-void ViewControllerForceRedraw(ViewControllerRef controller)
-{
+void ViewControllerForceRedraw(ViewControllerRef controller) {
     if (!controller)
         return;
     if (controller->view.widget)
@@ -96,12 +97,35 @@ void ViewControllerForceRedraw(ViewControllerRef controller)
     scheduleFrame(controller->engine);
 }
 
-bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef, void*, uint32_t, uintptr_t, intptr_t, intptr_t*)
-{
-    // Qt receives its own window messages; nothing of the host's window needs the engine here.
+bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* window, uint32_t message,
+                                            uintptr_t wparam, intptr_t lparam, intptr_t* result) {
+    Q_UNUSED(window);
+    Q_UNUSED(wparam);
+    Q_UNUSED(lparam);
+    if (result)
+        *result = 0;
+    if (!controller)
+        return false;
+    // Qt delivers input and painting to the view itself; of the host window's own events (message =
+    // QEvent::Type) the engine only needs those after which the view looks different: a move to a
+    // screen with another pixel ratio or a change of the desktop's theme. It redraws and leaves the
+    // event to the host.
+    switch (static_cast<QEvent::Type>(message)) {
+    case QEvent::ScreenChangeInternal:
+    case QEvent::ThemeChange:
+    case QEvent::PaletteChange:
+        if (controller->view.widget)
+            controller->view.widget->update();
+        scheduleFrame(controller->engine);
+        break;
+    default:
+        break;
+    }
     return false;
 }
 
-void* ViewGetWindowHandle(ViewRef view) { return view ? static_cast<void*>(view->widget.data()) : nullptr; }
+void* ViewGetWindowHandle(ViewRef view) {
+    return view ? static_cast<void*>(view->widget.data()) : nullptr;
+}
 
 } // extern "C"

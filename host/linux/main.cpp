@@ -19,15 +19,13 @@ struct MainWindow {
     std::unique_ptr<merivo::engine::ViewController> controller;
 };
 
-void registerServices(merivo::engine::Engine& engine)
-{
+void registerServices(merivo::engine::Engine& engine) {
     PreferencesStoreRegisterWithRegistrar(engine.registrarFor("preferences_store"));
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     merivo::engine::EngineProject project = merivo::engine::EngineProject::fromDataFolder("data");
@@ -51,8 +49,8 @@ int main(int argc, char** argv)
     layout->addWidget(static_cast<QWidget*>(main.controller->view()->nativeWindow()));
 
     // Shown only once the application has drawn its first frame: no empty window flashes up.
-    main.controller->engine()->setNextFrameCallback(
-        [](void* window) { static_cast<QWidget*>(window)->showNormal(); }, &main.window);
+    main.controller->engine()->setNextFrameCallback([](void* window) { static_cast<QWidget*>(window)->showNormal(); },
+                                                    &main.window);
     main.controller->forceRedraw();
 
     const int code = application.exec();

@@ -15,14 +15,12 @@ namespace merivo::services {
 
 namespace {
 
-[[noreturn]] void fail(const QSqlError& error)
-{
+[[noreturn]] void fail(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     throw platform::StoreError(text.isEmpty() ? QStringLiteral("unknown database error") : text);
 }
 
-void exec(QSqlQuery& query)
-{
+void exec(QSqlQuery& query) {
     if (!query.exec())
         fail(query.lastError());
 }
@@ -31,12 +29,9 @@ void exec(QSqlQuery& query)
 
 SqlitePreferencesStore::SqlitePreferencesStore(QString databasePath)
     : m_databasePath(std::move(databasePath))
-    , m_connectionPrefix(QStringLiteral("merivo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+    , m_connectionPrefix(QStringLiteral("merivo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
-SqlitePreferencesStore::~SqlitePreferencesStore()
-{
+SqlitePreferencesStore::~SqlitePreferencesStore() {
     for (const QString& name : QSqlDatabase::connectionNames()) {
         if (name.startsWith(m_connectionPrefix)) {
             QSqlDatabase::database(name, false).close();
@@ -45,20 +40,17 @@ SqlitePreferencesStore::~SqlitePreferencesStore()
     }
 }
 
-QString SqlitePreferencesStore::defaultDatabasePath()
-{
+QString SqlitePreferencesStore::defaultDatabasePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/merivo.sqlite");
 }
 
 // Qt's database connections belong to the thread that opened them, so each thread gets its own.
-QString SqlitePreferencesStore::connectionName() const
-{
+QString SqlitePreferencesStore::connectionName() const {
     return m_connectionPrefix + QLatin1Char('-') +
            QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16);
 }
 
-void SqlitePreferencesStore::ensureOpen()
-{
+void SqlitePreferencesStore::ensureOpen() {
     const QString name = connectionName();
     if (QSqlDatabase::contains(name) && QSqlDatabase::database(name, false).isOpen())
         return;
@@ -80,8 +72,7 @@ void SqlitePreferencesStore::ensureOpen()
     exec(query);
 }
 
-std::optional<QString> SqlitePreferencesStore::read(const QString& key)
-{
+std::optional<QString> SqlitePreferencesStore::read(const QString& key) {
     // A first start reads nothing and must leave no file behind: nothing was written yet.
     if (!QFileInfo::exists(m_databasePath))
         return std::nullopt;
@@ -95,8 +86,7 @@ std::optional<QString> SqlitePreferencesStore::read(const QString& key)
     return query.value(0).toString();
 }
 
-void SqlitePreferencesStore::writeAll(const QList<QPair<QString, QByteArray>>& values)
-{
+void SqlitePreferencesStore::writeAll(const QList<QPair<QString, QByteArray>>& values) {
     ensureOpen();
     QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
     if (!db.transaction())
@@ -121,8 +111,7 @@ void SqlitePreferencesStore::writeAll(const QList<QPair<QString, QByteArray>>& v
     }
 }
 
-void SqlitePreferencesStore::setAside(const QString& key, const QString& text, const QString& reason)
-{
+void SqlitePreferencesStore::setAside(const QString& key, const QString& text, const QString& reason) {
     ensureOpen();
     QSqlQuery query(QSqlDatabase::database(connectionName(), false));
     query.prepare(QStringLiteral("INSERT INTO set_aside(key, value, reason, set_aside_at) SELECT ?, ?, ?, ? "

@@ -7,7 +7,8 @@ namespace merivo::test {
 // A clock that stands still wherever the test puts it.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(QDateTime now = QDateTime(QDate(2024, 5, 31), QTime(23, 59))) : m_now(std::move(now)) {}
+    explicit FakeClock(QDateTime now = QDateTime(QDate(2024, 5, 31), QTime(23, 59)))
+        : m_now(std::move(now)) {}
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& now) { m_now = now; }
 

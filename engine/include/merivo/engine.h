@@ -72,10 +72,12 @@ MERIVO_ENGINE_EXPORT void ViewControllerDestroy(ViewControllerRef controller);
 MERIVO_ENGINE_EXPORT EngineRef ViewControllerGetEngine(ViewControllerRef controller);
 MERIVO_ENGINE_EXPORT ViewRef ViewControllerGetView(ViewControllerRef controller);
 MERIVO_ENGINE_EXPORT void ViewControllerForceRedraw(ViewControllerRef controller);
-/* Offers a message of the host's top-level window to the engine; true when consumed. */
+/* Offers a message of the host's top-level window to the engine; true when consumed, with `result`
+ * filled in. On Windows `message` is a window message; elsewhere a QEvent::Type, `window` the
+ * host's top-level QWidget and `wparam` the QEvent. */
 MERIVO_ENGINE_EXPORT bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* window,
-                                                                 uint32_t message, uintptr_t wparam,
-                                                                 intptr_t lparam, intptr_t* result);
+                                                                 uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                                                 intptr_t* result);
 
 /* The view's native child window: an HWND on Windows; elsewhere the view's QWidget. */
 MERIVO_ENGINE_EXPORT void* ViewGetWindowHandle(ViewRef view);
@@ -91,8 +93,7 @@ MERIVO_ENGINE_EXPORT size_t EngineGetPluginCount(EngineRef engine);
 MERIVO_ENGINE_EXPORT const char* EngineGetPluginName(EngineRef engine, size_t index);
 
 /* `callback` runs once, after the engine has drawn its next frame. */
-MERIVO_ENGINE_EXPORT bool EngineSetNextFrameCallback(EngineRef engine, EngineFrameCallback callback,
-                                                     void* user_data);
+MERIVO_ENGINE_EXPORT bool EngineSetNextFrameCallback(EngineRef engine, EngineFrameCallback callback, void* user_data);
 MERIVO_ENGINE_EXPORT void EngineReloadSystemFonts(EngineRef engine);
 /* DPI of a monitor (an HMONITOR on Windows, a QScreen elsewhere; NULL for the primary); 96 is 100 %. */
 MERIVO_ENGINE_EXPORT uint32_t EngineGetDpiForMonitor(void* monitor);

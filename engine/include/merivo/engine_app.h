@@ -17,6 +17,8 @@ MERIVO_ENGINE_EXPORT void runApp(QWidget* root);
 // A platform service registered by the host under `interfaceName`, or nullptr.
 MERIVO_ENGINE_EXPORT void* service(const char* interfaceName);
 
-template <typename Interface> Interface* service() { return static_cast<Interface*>(service(Interface::serviceName)); }
+template <typename Interface> Interface* service() {
+    return static_cast<Interface*>(service(Interface::serviceName));
+}
 
 } // namespace merivo::engine

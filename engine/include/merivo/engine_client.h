@@ -23,8 +23,7 @@ struct EngineProject {
     EngineOptions options{};
 
     // The project of a program whose data folder (application library, assets) lies beside it.
-    static EngineProject fromDataFolder(const EngineString& dataFolder)
-    {
+    static EngineProject fromDataFolder(const EngineString& dataFolder) {
 #if defined(_WIN32)
         const EngineString separator = L"\\";
         const EngineString assets = L"assets", icu = L"icudtl.dat", app = L"app.so";
@@ -42,8 +41,7 @@ struct EngineProject {
 
 class Engine {
 public:
-    explicit Engine(const EngineProject& project)
-    {
+    explicit Engine(const EngineProject& project) {
         std::vector<const char*> argv;
         for (const std::string& argument : project.entryPointArguments)
             argv.push_back(argument.c_str());
@@ -57,8 +55,7 @@ public:
         properties.options = project.options;
         m_engine = EngineCreate(&properties);
     }
-    ~Engine()
-    {
+    ~Engine() {
         if (m_engine)
             EngineDestroy(m_engine);
     }
@@ -70,30 +67,29 @@ public:
 
     EngineRef handle() const { return m_engine; }
     // Hands the engine over to a view controller, which destroys it.
-    EngineRef release()
-    {
+    EngineRef release() {
         EngineRef engine = m_engine;
         m_engine = nullptr;
         return engine;
     }
-    PluginRegistrarRef registrarFor(const char* pluginName) const
-    {
+    PluginRegistrarRef registrarFor(const char* pluginName) const {
         return EngineGetPluginRegistrar(m_engine, pluginName);
     }
-    void setNextFrameCallback(EngineFrameCallback callback, void* userData) const
-    {
+    void setNextFrameCallback(EngineFrameCallback callback, void* userData) const {
         EngineSetNextFrameCallback(m_engine, callback, userData);
     }
     void reloadSystemFonts() const { EngineReloadSystemFonts(m_engine); }
 
 private:
-    explicit Engine(EngineRef engine) : m_engine(engine) {}
+    explicit Engine(EngineRef engine)
+        : m_engine(engine) {}
     EngineRef m_engine = nullptr;
 };
 
 class View {
 public:
-    explicit View(ViewRef view) : m_view(view) {}
+    explicit View(ViewRef view)
+        : m_view(view) {}
     void* nativeWindow() const { return ViewGetWindowHandle(m_view); }
 
 private:
@@ -105,8 +101,7 @@ public:
     // Creates the engine from the project and starts the application in a view of the given size
     // (physical pixels). On failure engine() and view() are null and one line on standard error
     // says why.
-    ViewController(int width, int height, const EngineProject& project)
-    {
+    ViewController(int width, int height, const EngineProject& project) {
         auto engine = std::make_unique<Engine>(project);
         if (!engine->handle()) {
             std::fprintf(stderr, "Merivo could not start its engine: %s\n", EngineLastError());
@@ -120,8 +115,7 @@ public:
         m_engine = Engine::adopt(engine->release());
         m_view = std::make_unique<View>(ViewControllerGetView(m_controller));
     }
-    ~ViewController()
-    {
+    ~ViewController() {
         if (m_engine)
             m_engine->release(); // the controller owns the engine
         if (m_controller)
@@ -134,8 +128,7 @@ public:
     View* view() const { return m_view.get(); }
     void forceRedraw() const { ViewControllerForceRedraw(m_controller); }
     bool handleTopLevelWindowProc(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam,
-                                  intptr_t* result) const
-    {
+                                  intptr_t* result) const {
         return ViewControllerHandleTopLevelWindowProc(m_controller, window, message, wparam, lparam, result);
     }
 

@@ -1,0 +1,303 @@
+// The home screen: loading, counts in five languages, the flows of new / edited / deleted offers
+// and settings, and what reaches the store.
+
+#include "offers/home_page.h"
+
+#include "core/catalogue.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_preferences_store.h"
+#include "merivo_app.h"
+#include "ui/menu_card.h"
+#include "ui/message_bar.h"
+#include "ui/navigator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+
+namespace {
+
+// A stand-in for a screen the home screen opens: it shows what it was given and is closed by the
+// test, with or without a result.
+class StandInPage : public ui::Page {
+public:
+    using ui::Page::Page;
+};
+
+class HomePageTest : public ::testing::Test {
+protected:
+    void TearDown() override { currentAppLanguage = AppLanguage::hr; }
+
+    // Builds the root with stand-in screens and waits for the load.
+    void start() {
+        HomeScreens screens;
+        screens.offerEditor = [this](const Offer& offer, const PriceList&, const CompanySettings&) {
+            editorGot = offer;
+            editor = new StandInPage;
+            return editor.data();
+        };
+        screens.archive = [this](OfferList& offers, OfferCallback onEdit, OfferCallback onDelete) {
+            archiveList = &offers;
+            this->onEdit = std::move(onEdit);
+            this->onDelete = std::move(onDelete);
+            archive = new StandInPage;
+            return archive.data();
+        };
+        screens.settings = [this](const CompanySettings& settings, const PriceList&, LanguageCallback onLanguage) {
+            settingsGot = settings;
+            onLanguageChanged = std::move(onLanguage);
+            settingsPage = new StandInPage;
+            return settingsPage.data();
+        };
+        AppServices services;
+        services.preferences = &store;
+        services.clock = &clock;
+        app = std::make_unique<MerivoApp>(services, [screens](ui::Navigator&) { return screens; });
+        app->resize(1000, 700);
+        app->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading(); }, 5000));
+    }
+
+    HomePage& home() { return app->home(); }
+    ui::MenuCard* card(const char* name) { return cards().value(QString::fromUtf8(name)); }
+    QMap<QString, ui::MenuCard*> cards() {
+        const auto found = home().findChildren<ui::MenuCard*>();
+        QMap<QString, ui::MenuCard*> byRole;
+        // new offer, archive, price list — in the order they stand on the screen
+        const char* names[] = {"new", "archive", "prices"};
+        for (int i = 0; i < found.size() && i < 3; ++i)
+            byRole.insert(QString::fromUtf8(names[i]), found[i]);
+        return byRole;
+    }
+    void waitForWrites(int count) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.writeCount() >= count; }, 5000));
+    }
+    QJsonArray storedOffers() { return QJsonDocument::fromJson(store.value(offersKey())->toUtf8()).array(); }
+
+    test::FakePreferencesStore store;
+    test::FakeClock clock;
+    std::unique_ptr<MerivoApp> app;
+    QPointer<StandInPage> editor, archive, settingsPage;
+    Offer editorGot;
+    CompanySettings settingsGot;
+    OfferList* archiveList = nullptr;
+    OfferCallback onEdit, onDelete;
+    LanguageCallback onLanguageChanged;
+};
+
+QString storedOffersText(int count, const char* month = "05.24") {
+    QJsonArray offers;
+    for (int i = count; i >= 1; --i) {
+        QJsonObject offer;
+        offer.insert(QStringLiteral("number"),
+                     QStringLiteral("%1/%2").arg(i, 2, 10, QLatin1Char('0')).arg(QString::fromUtf8(month)));
+        offers.append(offer);
+    }
+    return QString::fromUtf8(QJsonDocument(offers).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+TEST_F(HomePageTest, FirstRunShowsZeroCountsInCroatianAndWritesNothing) {
+    start();
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("0 sačuvanih ponuda"));
+    EXPECT_EQ(card("prices")->subtitle(), QStringLiteral("0 stavki – dodaj svoje cijene"));
+    EXPECT_EQ(card("new")->title(), QStringLiteral("Nova ponuda"));
+    EXPECT_EQ(card("new")->accessibleName(), QStringLiteral("Nova ponuda"));
+    EXPECT_EQ(home().title(), QStringLiteral("Merivo"));
+    QTest::qWait(50);
+    EXPECT_TRUE(store.isEmpty());
+    EXPECT_EQ(store.writeCount(), 0);
+}
+
+TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
+    struct Case {
+        const char* code;
+        const char* offers;
+        const char* prices;
+    } cases[] = {
+        {"hr", "3 sačuvanih ponuda", "2 stavki – dodaj svoje cijene"},
+        {"en", "3 saved offers", "2 items – add your prices"},
+        {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen"},
+        {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi"},
+        {"sl", "3 shranjenih ponudb", "2 postavk – dodajte svoje cene"},
+    };
+    for (const Case& c : cases) {
+        store.put(offersKey(), storedOffersText(3));
+        store.put(settingsKey(), QStringLiteral("{\"language\":\"%1\"}").arg(QString::fromUtf8(c.code)));
+        store.put(pricesKey(), QStringLiteral("[{\"name\":\"A\"},{\"name\":\"B\"}]"));
+        start();
+        EXPECT_EQ(card("archive")->subtitle().toStdString(), c.offers);
+        EXPECT_EQ(card("prices")->subtitle().toStdString(), c.prices);
+        EXPECT_EQ(card("new")->title(), text::trc("newOffer"));
+        EXPECT_EQ(languageCode(currentAppLanguage).toStdString(), c.code);
+        app.reset();
+        currentAppLanguage = AppLanguage::hr;
+    }
+}
+
+TEST_F(HomePageTest, NewOfferLeftWithoutSavingChangesNothingAndKeepsTheNumber) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("new")->click();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editorGot.number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(editorGot.date, QStringLiteral("31.05.2024."));
+    EXPECT_EQ(editorGot.time, QStringLiteral("23:59"));
+    EXPECT_EQ(editorGot.vatPercent, 25);
+    EXPECT_EQ(editorGot.currency, QStringLiteral("EUR"));
+    QTest::keyClick(editor, Qt::Key_Escape); // the back action
+    QTest::qWait(20);
+    EXPECT_FALSE(editor && editor->isVisible());
+    EXPECT_EQ(home().offers().size(), 2);
+    EXPECT_EQ(store.writeCount(), 0);
+
+    card("new")->click();
+    EXPECT_EQ(editorGot.number, QStringLiteral("03/05.24"));
+}
+
+TEST_F(HomePageTest, SavedNewOfferHeadsTheListAndTheStore) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("new")->click();
+    Offer saved = editorGot;
+    saved.client = QStringLiteral("Marko");
+    editor->finishWith(saved);
+    waitForWrites(1);
+    ASSERT_EQ(home().offers().size(), 3);
+    EXPECT_EQ(home().offers().front()->client, QStringLiteral("Marko"));
+    const QJsonArray stored = storedOffers();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0].toObject().value(QStringLiteral("number")).toString(), QStringLiteral("03/05.24"));
+    EXPECT_TRUE(store.value(settingsKey()).has_value());
+    EXPECT_TRUE(store.value(pricesKey()).has_value());
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+}
+
+TEST_F(HomePageTest, EditedOfferKeepsItsPlaceAndDeletedOneLeaves) {
+    store.put(offersKey(), storedOffersText(4));
+    start();
+    card("archive")->click();
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archiveList, &home().offers());
+    const OfferPtr third = home().offers()[2];
+
+    QCoro::Task<> editing = onEdit(third);
+    ASSERT_TRUE(editor);
+    Offer changed = editorGot;
+    changed.client = QStringLiteral("Novi klijent");
+    editor->finishWith(changed);
+    waitForWrites(1);
+    EXPECT_EQ(home().offers()[2]->client, QStringLiteral("Novi klijent"));
+    EXPECT_EQ(storedOffers()[2].toObject().value(QStringLiteral("client")).toString(), QStringLiteral("Novi klijent"));
+
+    QCoro::Task<> deleting = onDelete(home().offers()[0]);
+    waitForWrites(2);
+    EXPECT_EQ(storedOffers().size(), 3);
+    archive->goBack();
+    QTest::qWait(20);
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+}
+
+TEST_F(HomePageTest, EditedOfferThatWasDeletedMeanwhileIsDropped) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("archive")->click();
+    const OfferPtr first = home().offers()[0];
+    QCoro::Task<> editing = onEdit(first);
+    QCoro::Task<> deleting = onDelete(first);
+    waitForWrites(1);
+    editor->finishWith(editorGot);
+    QTest::qWait(50);
+    EXPECT_EQ(home().offers().size(), 1);
+    EXPECT_EQ(store.writeCount(), 1);
+}
+
+TEST_F(HomePageTest, SettingsResultReplacesSettingsAndPricesAndIsStored) {
+    start();
+    card("prices")->click();
+    ASSERT_TRUE(settingsPage);
+    SettingsResult result;
+    result.settings.name = QStringLiteral("Firma");
+    result.settings.language = AppLanguage::en;
+    result.prices = {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 4, {}}};
+    settingsPage->finishWith(result);
+    waitForWrites(1);
+    EXPECT_EQ(home().settings().name, QStringLiteral("Firma"));
+    EXPECT_EQ(home().prices().size(), 1);
+    EXPECT_TRUE(store.value(settingsKey())->contains(QStringLiteral("\"language\":\"en\"")));
+    EXPECT_EQ(card("prices")->subtitle(), QStringLiteral("1 stavki – dodaj svoje cijene"));
+
+    // The gear button opens the same screen; leaving it by back writes nothing.
+    QList<QToolButton*> buttons = home().findChildren<QToolButton*>();
+    const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                 [](QToolButton* b) { return b->accessibleName() == QStringLiteral("Postavke"); });
+    ASSERT_NE(it, buttons.end());
+    (*it)->click();
+    ASSERT_TRUE(settingsPage);
+    EXPECT_EQ(settingsGot.name, QStringLiteral("Firma"));
+    settingsPage->goBack();
+    QTest::qWait(20);
+    EXPECT_EQ(store.writeCount(), 1);
+}
+
+TEST_F(HomePageTest, ChangingTheLanguageRedrawsAndKeepsTheState) {
+    store.put(offersKey(), storedOffersText(1));
+    start();
+    card("prices")->click();
+    onLanguageChanged(AppLanguage::en);
+    EXPECT_EQ(currentAppLanguage, AppLanguage::en);
+    EXPECT_EQ(app->language(), AppLanguage::en);
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("1 saved offers"));
+    EXPECT_EQ(card("new")->title(), QStringLiteral("New offer"));
+    settingsPage->goBack();
+    QTest::qWait(20);
+    EXPECT_EQ(home().offers().size(), 1);
+    EXPECT_EQ(store.writeCount(), 0);
+}
+
+TEST_F(HomePageTest, DamagedStoredValuesAreReportedOnceAndKept) {
+    store.put(offersKey(), QStringLiteral(R"([{"number":"01/05.24"},{"number":2},{"number":"03/05.24"}])"));
+    store.put(pricesKey(), QStringLiteral("not json"));
+    start();
+    EXPECT_EQ(home().offers().size(), 2);
+    EXPECT_EQ(store.setAsideEntries().size(), 2);
+    EXPECT_TRUE(home().messageBar()->isVisible());
+    EXPECT_EQ(home().messageBar()->text(), QStringLiteral("2 ") + text::trc("entriesSetAside"));
+}
+
+TEST_F(HomePageTest, FailedSaveIsReportedAndTheNextChangeSavesEverything) {
+    start();
+    store.failWrites(QStringLiteral("disk is full"));
+    card("new")->click();
+    editor->finishWith(editorGot);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().messageBar()->isVisible(); }, 5000));
+    EXPECT_EQ(home().messageBar()->text(), text::trc("saveFailed") + QStringLiteral(": disk is full"));
+    EXPECT_EQ(home().offers().size(), 1);
+
+    store.failWrites(QString());
+    card("new")->click();
+    editor->finishWith(editorGot);
+    waitForWrites(1);
+    EXPECT_EQ(storedOffers().size(), 2);
+}
+
+TEST_F(HomePageTest, UnreadableStoreIsNeverOverwritten) {
+    store.put(offersKey(), storedOffersText(1));
+    store.failReads(QStringLiteral("database disk image is malformed"));
+    start();
+    EXPECT_TRUE(home().messageBar()->text().contains(QStringLiteral("malformed")));
+    store.failReads(QString());
+    card("new")->click();
+    editor->finishWith(editorGot);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return home().messageBar()->text().contains(QStringLiteral("not overwritten")); }, 5000));
+    EXPECT_EQ(store.writeCount(), 0);
+}
