@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// The block-layout layer: a small retained tree of blocks that measure themselves for an offered
+// width and paint on any QPainter. Lengths are layout units: points on the PDF (painted at 72 dpi),
+// logical pixels on screen. It is the one place that knows geometry; documents only describe blocks.
+namespace merivo::layout {
+
+// A piece of a block that page flow places whole: a table row, a run of a wrap, or a whole block.
+struct Band {
+    qreal height = 0;
+    // Paints the piece with its top-left corner at the rect's top-left; the rect is as wide as the
+    // width the bands were made for.
+    std::function<void(QPainter&, const QRectF&)> paint;
+    // Vertical space that would open a page is dropped there instead.
+    bool collapsesAtPageTop = false;
+};
+
+class Block {
+public:
+    virtual ~Block() = default;
+
+    // The size the block takes when offered `availableWidth`: never wider than offered, except
+    // blocks whose own size is fixed.
+    virtual QSizeF measure(qreal availableWidth) const = 0;
+
+    // Paints the block filling `rect`. A parent hands a child the measured size, or a larger rect
+    // where the child stretches (a flexible row cell, a table cell).
+    virtual void paint(QPainter& painter, const QRectF& rect) const = 0;
+
+    // The pieces between which a page may break when the block is laid out at `width`.
+    // By default the block is one piece, painted at its measured size.
+    virtual std::vector<Band> bands(qreal width) const;
+};
+
+using BlockPtr = std::unique_ptr<Block>;
+using BlockList = std::vector<BlockPtr>;
+
+// Builds a list of blocks from move-only pointers (an initializer list cannot hold them).
+template <typename... Blocks> BlockList blocks(Blocks&&... items) {
+    BlockList list;
+    list.reserve(sizeof...(items));
+    (list.push_back(std::forward<Blocks>(items)), ...);
+    return list;
+}
+
+} // namespace merivo::layout

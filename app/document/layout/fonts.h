@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+
+class QPaintDevice;
+
+namespace merivo::layout {
+
+// Loads the document's font faces (regular and bold) from the program's resources into Qt's font
+// database, once per process. Throws merivo::Error when a face is missing or unreadable.
+void loadDocumentFonts();
+
+// The document font at `size` layout units. Hinting is off so that advances are the font's own,
+// scaled: the same on the 72-dpi measuring device, on a PDF and on a zoomed screen.
+QFont documentFont(qreal size, bool bold);
+
+// The device text is measured and shaped on: 72 dpi, so that one font point is one layout unit.
+QPaintDevice* measuringDevice();
+
+} // namespace merivo::layout

@@ -1,0 +1,101 @@
+#include "table_block.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace merivo::layout {
+
+Table::Table(std::vector<Column> columns, std::vector<Row> rows, Style style)
+    : m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+    , m_style(std::move(style)) {}
+
+std::vector<qreal> Table::columnWidths(qreal availableWidth) const {
+    qreal fixed = 0;
+    int shared = 0;
+    for (const Column& column : m_columns) {
+        fixed += column.width;
+        shared += column.width > 0 ? 0 : 1;
+    }
+    const qreal share = shared > 0 ? std::max<qreal>(availableWidth - fixed, 0) / shared : 0;
+    std::vector<qreal> widths;
+    widths.reserve(m_columns.size());
+    for (const Column& column : m_columns)
+        widths.push_back(column.width > 0 ? column.width : share);
+    return widths;
+}
+
+qreal Table::rowHeight(const Row& row, const std::vector<qreal>& widths) const {
+    const qreal pad = m_style.cellPadding;
+    qreal height = 0;
+    for (std::size_t i = 0; i < row.cells.size() && i < widths.size(); ++i)
+        height = std::max(height, row.cells[i]->measure(std::max<qreal>(widths[i] - 2 * pad, 0)).height());
+    return height + 2 * pad;
+}
+
+QSizeF Table::measure(qreal availableWidth) const {
+    const std::vector<qreal> widths = columnWidths(availableWidth);
+    qreal width = 0;
+    for (qreal w : widths)
+        width += w;
+    qreal height = 0;
+    for (const Row& row : m_rows)
+        height += rowHeight(row, widths);
+    return QSizeF(width, height);
+}
+
+void Table::paintRow(QPainter& painter, const Row& row, const std::vector<qreal>& widths, const QRectF& rect) const {
+    const qreal pad = m_style.cellPadding;
+    if (row.fill)
+        painter.fillRect(rect, *row.fill);
+    qreal x = rect.left();
+    for (std::size_t i = 0; i < row.cells.size() && i < widths.size(); ++i) {
+        const QRectF inner(x + pad, rect.top() + pad, std::max<qreal>(widths[i] - 2 * pad, 0), rect.height() - 2 * pad);
+        const QSizeF size = row.cells[i]->measure(inner.width());
+        row.cells[i]->paint(painter, QRectF(inner.topLeft(), QSizeF(inner.width(), size.height())));
+        x += widths[i];
+    }
+
+    // Every row draws its whole frame, so a row that opens a page is closed on top as well. Lines
+    // are centred on the cell edges: neighbouring rows draw their shared line in the same place.
+    painter.save();
+    painter.setPen(QPen(m_style.grid, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF& frame = rect;
+    painter.drawRect(frame);
+    x = rect.left();
+    for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
+        x += widths[i];
+        painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+    }
+    painter.restore();
+}
+
+void Table::paint(QPainter& painter, const QRectF& rect) const {
+    const std::vector<qreal> widths = columnWidths(rect.width());
+    qreal top = rect.top();
+    for (const Row& row : m_rows) {
+        const qreal height = rowHeight(row, widths);
+        paintRow(painter, row, widths, QRectF(rect.left(), top, rect.width(), height));
+        top += height;
+    }
+}
+
+std::vector<Band> Table::bands(qreal width) const {
+    const std::vector<qreal> widths = columnWidths(width);
+    qreal tableWidth = 0;
+    for (qreal w : widths)
+        tableWidth += w;
+    std::vector<Band> bands;
+    bands.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        const qreal height = rowHeight(row, widths);
+        bands.push_back(Band{height, [this, &row, widths, tableWidth, height](QPainter& painter, const QRectF& rect) {
+                                 paintRow(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, height));
+                             }});
+    }
+    return bands;
+}
+
+} // namespace merivo::layout

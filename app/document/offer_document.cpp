@@ -1,0 +1,84 @@
+#include "offer_document.h"
+
+#include "core/errors.h"
+#include "core/formatting.h"
+#include "document_logo.h"
+#include "layout/containers.h"
+#include "layout/fonts.h"
+#include "layout/page_flow.h"
+#include "offer_sections.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace merivo {
+
+namespace {
+
+constexpr qreal pageMargin = 26;
+// A logo is kept at up to about 600 dpi of its printed size; larger images are scaled down.
+constexpr int largestLogoSide = 600;
+
+QImage decodeLogo(const QByteArray& bytes) {
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw Error(QStringLiteral("The company logo is not a readable image."));
+    if (image.width() > largestLogoSide || image.height() > largestLogoSide)
+        image = image.scaled(largestLogoSide, largestLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace
+
+QString qrData(const Offer& offer) {
+    const QChar bar = QLatin1Char('|');
+    return QStringLiteral("MERIVO|PONUDA|") + offer.number + bar + offer.date + bar + offer.time + bar + offer.client +
+           bar + offer.object + bar + fixedDecimals(offer.grandTotal(), 2) + bar + offer.currency;
+}
+
+QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
+    const std::optional<QByteArray> logoBytes = loadLogoBytes(settings);
+    const QImage logo = logoBytes ? decodeLogo(*logoBytes) : QImage();
+    layout::loadDocumentFonts();
+
+    const layout::BlockPtr main = mainSection(offer, logo, printedStyle());
+    const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
+    std::vector<const layout::Block*> sections{main.get()};
+    if (photos)
+        sections.push_back(photos.get());
+
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    writer.setResolution(72); // one device unit is one point
+    writer.setCreator(QStringLiteral("Merivo"));
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Error(QStringLiteral("The PDF could not be started."));
+    const QSizeF page = writer.pageLayout().fullRectPoints().size();
+    try {
+        layout::paintOnPages(painter, writer, sections,
+                             {page, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin)});
+    } catch (...) {
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Error(QStringLiteral("The PDF could not be written."));
+    return pdf;
+}
+
+layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings) {
+    layout::loadDocumentFonts();
+    const QImage logo = previewLogo(settings);
+    layout::Box::Style sheet{.padding = QMarginsF(34, 34, 34, 30), .fill = QColor(Qt::white)};
+    auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, screenStyle()));
+    return std::make_unique<layout::FixedWidth>(previewSheetWidth, std::move(content));
+}
+
+} // namespace merivo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/company_settings.h"
+#include "core/offer.h"
+#include "layout/block.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace merivo {
+
+// The offer document: an A4 PDF of the offer's main section and, when the offer has photos of
+// previous works, a section of photo pages. Texts are in the current interface language. Throws
+// merivo::Error with a readable message when the document cannot be built (an unreadable font,
+// a logo or photo that is no image, a part taller than a page).
+QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings);
+
+// The payload of the document's QR code: "MERIVO|PONUDA|" and number, date, time, client, object,
+// the amount payable with two decimals and the currency code, separated by "|" as stored.
+QString qrData(const Offer& offer);
+
+// The on-screen twin of the document's main section: a white sheet `previewSheetWidth` logical
+// pixels wide, as tall as its content, with the screen's own sizes and no page breaks.
+// Measure it at previewSheetWidth and paint it on any painter (scaled to fit a view).
+inline constexpr qreal previewSheetWidth = 794;
+layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings);
+
+} // namespace merivo

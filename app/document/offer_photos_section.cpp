@@ -1,0 +1,46 @@
+#include "offer_sections.h"
+
+#include "core/catalogue.h"
+#include "layout/containers.h"
+#include "layout/image_block.h"
+#include "layout/text_block.h"
+#include "layout/wrap_block.h"
+
+#include <QFileInfo>
+
+namespace merivo {
+
+using namespace layout;
+
+namespace {
+
+constexpr QSizeF frameSize(250, 170);
+constexpr qreal framePadding = 4;
+// Photos are embedded at about 220 dpi of their printed size: sharp on paper, small enough to mail.
+constexpr qreal photoPixelsPerPoint = 220.0 / 72.0;
+
+BlockPtr photoFrame(const QString& path) {
+    Box::Style frame{.border = QColor(0xBD, 0xBD, 0xBD), .size = frameSize};
+    // Whether the file exists is asked while the page is built; a moved or deleted photo prints
+    // the placeholder instead of failing the whole document.
+    if (!QFileInfo::exists(path))
+        return std::make_unique<Box>(frame, std::make_unique<Text>(QStringLiteral("Slika nije dostupna")));
+    frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
+    const QSizeF inner = frameSize.shrunkBy(frame.padding);
+    return std::make_unique<Box>(frame, std::make_unique<Image>(path, inner, photoPixelsPerPoint));
+}
+
+} // namespace
+
+BlockPtr photosSection(const Offer& offer) {
+    BlockList frames;
+    for (const QString& path : offer.previousWorks)
+        frames.push_back(photoFrame(path));
+    BlockList parts = blocks(
+        std::make_unique<Text>(text::trc("pdfPrevious"), TextStyle{.size = 22, .bold = true}), std::make_unique<Gap>(6),
+        std::make_unique<Text>(text::trc("offerLabel") + QLatin1Char(' ') + offer.number, TextStyle{.size = 10}),
+        std::make_unique<Gap>(14), std::make_unique<Wrap>(std::move(frames), 10, 10));
+    return std::make_unique<Column>(std::move(parts));
+}
+
+} // namespace merivo

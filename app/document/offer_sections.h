@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/offer.h"
+#include "layout/block.h"
+#include "offer_document_style.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace merivo {
+
+// The blocks of the offer document, described once for the printed document and its on-screen
+// twin; `style` holds what differs.
+
+// The main section: title row with the logo (none when `logo` is null), information strip, client
+// and site boxes, items table, totals, note and QR code.
+layout::BlockPtr mainSection(const Offer& offer, const QImage& logo, const DocumentStyle& style);
+
+// The section of photos of previous works, one frame per path; a missing file prints a placeholder.
+layout::BlockPtr photosSection(const Offer& offer);
+
+// A titled box of the lines that are not blank.
+layout::BlockPtr offerBox(const QString& title, const QStringList& lines, const DocumentStyle& style);
+
+// One line of the totals: the label at the left, the amount in the offer's currency at the right.
+layout::BlockPtr totalLine(const Offer& offer, const QString& label, double amount, const DocumentStyle& style,
+                           bool big = false);
+
+// The rate of VAT or discount as printed: two decimals, a final ".00" dropped (25, 12.50, 0.25).
+QString percentText(double value);
+
+} // namespace merivo

@@ -1,0 +1,41 @@
+// merivo: renders an offer to PDF or JPEG from the command line, for scripts and for checking
+// documents on machines without a screen.
+
+#include "render_command.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+// Standard error carries the tool's own one-line verdict; Qt's notices about the environment
+// (a missing runtime folder and the like) would only bury it.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "merivo: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("MERIVO_QT_MESSAGES"))
+        qInstallMessageHandler(quietQtMessages);
+    // Documents need fonts and images, not a display: run on the offscreen platform unless the
+    // caller chose another.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")) ||
+        arguments.value(0) == QLatin1String("help")) {
+        std::fputs(merivo::cli::helpText().toLocal8Bit().constData(), stdout);
+        return merivo::cli::Success;
+    }
+    const merivo::cli::Outcome outcome = merivo::cli::runRenderCommand(arguments);
+    if (!outcome.message.isEmpty())
+        std::fprintf(stderr, "merivo: %s\n", outcome.message.toLocal8Bit().constData());
+    return outcome.exitCode;
+}

@@ -1,0 +1,169 @@
+#include "render_command.h"
+
+#include "core/app_language.h"
+#include "core/company_settings.h"
+#include "core/errors.h"
+#include "core/offer.h"
+#include "offer_document.h"
+#include "pdf_raster.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace merivo::cli {
+
+namespace {
+
+// A problem with what the user handed in: exit code 2, nothing written.
+struct InputError {
+    QString message;
+};
+
+struct Request {
+    QString format; // "pdf" or "jpg"
+    QString offerPath;
+    QString settingsPath;
+    QString language;
+    QString outputPath;
+};
+
+constexpr qreal jpegDpi = 150;
+constexpr int jpegQuality = 95;
+
+Request parse(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        throw InputError{QStringLiteral("missing command: pdf or jpg (see merivo --help)")};
+    Request request;
+    request.format = arguments.first();
+    if (request.format != QLatin1String("pdf") && request.format != QLatin1String("jpg"))
+        throw InputError{
+            QStringLiteral("unknown command '%1': use pdf or jpg (see merivo --help)").arg(request.format)};
+
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        QString value;
+        bool hasValue = false;
+        if (const qsizetype equals = name.indexOf(QLatin1Char('='));
+            name.startsWith(QLatin1String("--")) && equals > 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+            hasValue = true;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments.at(++i);
+            hasValue = true;
+        }
+        QString* target = nullptr;
+        if (name == QLatin1String("--offer"))
+            target = &request.offerPath;
+        else if (name == QLatin1String("--settings"))
+            target = &request.settingsPath;
+        else if (name == QLatin1String("--language"))
+            target = &request.language;
+        else if (name == QLatin1String("--output"))
+            target = &request.outputPath;
+        else
+            throw InputError{QStringLiteral("unknown option '%1' (see merivo --help)").arg(name)};
+        if (!hasValue || value.isEmpty())
+            throw InputError{QStringLiteral("option %1 needs a value").arg(name)};
+        *target = value;
+    }
+    if (request.offerPath.isEmpty())
+        throw InputError{QStringLiteral("missing --offer OFFER.json")};
+    if (request.outputPath.isEmpty())
+        throw InputError{QStringLiteral("missing --output FILE")};
+    return request;
+}
+
+QJsonObject readJsonObject(const QString& path, const char* what) {
+    QFile file(path);
+    if (!file.exists())
+        throw InputError{QStringLiteral("%1 file not found: %2").arg(QLatin1String(what), path)};
+    if (!file.open(QIODevice::ReadOnly))
+        throw InputError{
+            QStringLiteral("cannot read %1 file %2: %3").arg(QLatin1String(what), path, file.errorString())};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw InputError{
+            QStringLiteral("invalid JSON in %1 (at byte %2): %3").arg(path).arg(error.offset).arg(error.errorString())};
+    if (!document.isObject())
+        throw InputError{QStringLiteral("%1 must hold one JSON object: %2").arg(QLatin1String(what), path)};
+    return document.object();
+}
+
+template <typename Record> Record readRecord(const QString& path, const char* what) {
+    const QJsonObject object = readJsonObject(path, what);
+    try {
+        return Record::fromJson(object);
+    } catch (const JsonTypeError& error) {
+        throw InputError{QStringLiteral("wrong value in %1: %2").arg(path, error.message())};
+    }
+}
+
+AppLanguage chooseLanguage(const Request& request, const std::optional<CompanySettings>& settings) {
+    if (request.language.isEmpty())
+        return settings ? settings->language : AppLanguage::hr;
+    for (AppLanguage language : allAppLanguages) {
+        if (languageCode(language) == request.language)
+            return language;
+    }
+    throw InputError{QStringLiteral("unknown language '%1': use hr, en, de, it or sl").arg(request.language)};
+}
+
+void writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: merivo pdf|jpg --offer OFFER.json [--settings SETTINGS.json] [--language hr|en|de|it|sl]\n"
+        "                      --output OUT\n"
+        "\n"
+        "Renders one offer as the program's preview exports it, without a screen:\n"
+        "  pdf   the offer document as an A4 PDF\n"
+        "  jpg   its first page as a JPEG picture (150 dpi, quality 95)\n"
+        "\n"
+        "  --offer FILE      one offer in the stored JSON form\n"
+        "  --settings FILE   one company-settings object (logo and language); optional\n"
+        "  --language CODE   language of the document's texts; default: the settings' language, else hr\n"
+        "  --output FILE     where to write; written whole or not at all\n"
+        "  --help            this text\n"
+        "\n"
+        "Exit codes: 0 written; 1 the document could not be built or written (for example a logo that\n"
+        "is no image); 2 bad input (a missing or unreadable file, invalid JSON, a value of the wrong\n"
+        "type, an unknown option or language). On failure one line goes to standard error and no\n"
+        "output file is left behind.\n");
+}
+
+Outcome runRenderCommand(const QStringList& arguments) {
+    try {
+        const Request request = parse(arguments);
+        const Offer offer = readRecord<Offer>(request.offerPath, "offer");
+        std::optional<CompanySettings> settings;
+        if (!request.settingsPath.isEmpty())
+            settings = readRecord<CompanySettings>(request.settingsPath, "settings");
+        currentAppLanguage = chooseLanguage(request, settings);
+
+        const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
+        const QByteArray output =
+            request.format == QLatin1String("pdf") ? pdf : renderPdfPageAsJpeg(pdf, 0, jpegDpi, jpegQuality);
+        writeAtomically(request.outputPath, output);
+        return {};
+    } catch (const InputError& error) {
+        return {BadInput, error.message};
+    } catch (const Error& error) {
+        return {BuildFailed, error.message()};
+    }
+}
+
+} // namespace merivo::cli
