@@ -1,0 +1,135 @@
+// The offer editor's operations on its line items and on the photos of earlier works.
+
+#include "offer_editor_page.h"
+
+#include "form_fields.h"
+#include "multi_price_picker_page.h"
+#include "offer_item_editor_page.h"
+#include "photo_folder.h"
+#include "photo_grid.h"
+
+#include "core/catalogue.h"
+#include "core/errors.h"
+#include "platform/image_picker.h"
+#include "platform/path_service.h"
+#include "platform/service_error.h"
+#include "ui/navigator.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QSet>
+#include <QtConcurrent>
+
+namespace merivo {
+
+QCoro::Task<> OfferEditorPage::_addOrEditItem(std::optional<int> index) {
+    if (index && (*index < 0 || *index >= m_offer.items.size()))
+        co_return;
+    std::optional<OfferItem> current;
+    if (index)
+        current = m_offer.items.at(*index);
+    QPointer<OfferEditorPage> self(this);
+    const std::optional<OfferItem> result =
+        co_await m_navigator.push<OfferItem>(new OfferItemEditorPage(current, m_prices, m_navigator));
+    if (!self || !result)
+        co_return;
+    // The whole offer follows the currency the item was entered in; amounts are never converted.
+    setOfferCurrency(result->currency);
+    if (index && *index < m_offer.items.size())
+        m_offer.items[*index] = *result;
+    else
+        m_offer.items.append(*result);
+    showItems();
+}
+
+void OfferEditorPage::_deleteItem(int index) {
+    if (index < 0 || index >= m_offer.items.size())
+        return;
+    m_offer.items.removeAt(index);
+    showItems();
+}
+
+QCoro::Task<> OfferEditorPage::_addMultipleFromPriceList() {
+    QPointer<OfferEditorPage> self(this);
+    const std::optional<PriceList> chosen = co_await m_navigator.push<PriceList>(new MultiPricePickerPage(m_prices));
+    if (!self || !chosen || chosen->isEmpty())
+        co_return;
+    const QString currency = chosen->first().currency;
+    setOfferCurrency(currency);
+
+    QSet<QString> descriptions;
+    for (const OfferItem& item : std::as_const(m_offer.items))
+        descriptions.insert(item.description.trimmed());
+    for (const PriceItem& entry : *chosen) {
+        // Entries in another currency are left out: an offer has one currency and nothing is converted.
+        if (entry.currency != currency || descriptions.contains(entry.name.trimmed()))
+            continue;
+        descriptions.insert(entry.name.trimmed());
+        OfferItem item;
+        item.description = entry.name;
+        item.type = entry.type;
+        item.quantity = entry.quantity;
+        item.unit = entry.unit;
+        item.unitPrice = entry.price;
+        item.currency = entry.currency;
+        m_offer.items.append(item);
+    }
+    showItems();
+}
+
+QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
+    QPointer<OfferEditorPage> self(this);
+    std::optional<QString> failure;
+    try {
+        if (!m_services.imagePicker || !m_services.paths)
+            throw platform::ServiceError(QStringLiteral("No file dialog is available"));
+        platform::ImagePickRequest request;
+        request.multiple = true;
+        request.maxWidth = 1800;
+        request.quality = 90;
+        const QStringList picked = co_await m_services.imagePicker->pickImages(request);
+        if (!self || picked.isEmpty())
+            co_return;
+        const QString folder = photoFolderPath(m_services.paths->documentsFolder());
+        // The copies run on a worker thread, one after the other, so the window never waits on the disk.
+        const Clock* clock = m_services.clock;
+        auto nowMicros = [clock] {
+            const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
+            return now.toMSecsSinceEpoch() * 1000;
+        };
+        const PhotoCopyResult copied =
+            co_await QtConcurrent::run([folder, picked, nowMicros] { return copyPhotos(folder, picked, nowMicros); });
+        if (!self)
+            co_return;
+        if (copied.error) {
+            failure = *copied.error; // copies made so far stay on disk but are not listed
+        } else {
+            m_previousWorks.append(copied.copied);
+            showPhotos();
+        }
+    } catch (const platform::ServiceError& error) {
+        failure = error.description();
+    } catch (const Error& error) {
+        failure = error.description();
+    }
+    if (self && failure)
+        showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);
+}
+
+void OfferEditorPage::_removePreviousWork(int index) {
+    if (index < 0 || index >= m_previousWorks.size())
+        return;
+    const QString path = m_previousWorks.takeAt(index);
+    QString folder;
+    try {
+        if (m_services.paths)
+            folder = photoFolderPath(m_services.paths->documentsFolder());
+    } catch (const platform::ServiceError&) {
+        // Without the folder nothing can be shown to be ours: the entry goes, the file stays.
+    }
+    if (!folder.isEmpty())
+        removePhotoFile(folder, path);
+    showPhotos();
+}
+
+} // namespace merivo

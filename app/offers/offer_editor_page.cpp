@@ -1,0 +1,326 @@
+#include "offer_editor_page.h"
+
+#include "form_fields.h"
+#include "offer_item_card.h"
+#include "photo_grid.h"
+#include "totals_card.h"
+
+#include "core/catalogue.h"
+#include "core/formatting.h"
+#include "core/item_vocabulary.h"
+#include "core/number_reading.h"
+#include "ui/icons.h"
+#include "ui/navigator.h"
+#include "ui/section_heading.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace merivo {
+
+namespace {
+
+// Percentages of the offer stay within 0..100, whatever is typed.
+double percentFrom(const QString& text, double unreadable) {
+    return std::clamp(readDecimalOr(text, unreadable), 0.0, 100.0);
+}
+
+} // namespace
+
+OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
+                                 OfferEditorServices services, ui::Navigator& navigator, PreviewFactory preview,
+                                 QWidget* parent)
+    : ui::Page(parent)
+    , m_offer(offer.copy())
+    , m_previousWorks(m_offer.previousWorks)
+    , m_currency(m_offer.currency)
+    , m_vatOn(m_offer.vatEnabled)
+    , m_prices(prices)
+    , m_settings(settings)
+    , m_services(services)
+    , m_navigator(navigator)
+    , m_previewFactory(std::move(preview)) {
+    setObjectName(QStringLiteral("offerEditorPage"));
+    m_thumbnails = new ThumbnailCache(this);
+    addTitleAction(ui::icons::eye(), QStringLiteral("Print Preview"), [this] { _preview(); });
+    m_saveAction = addTitleAction(ui::icons::save(), QString(), [this] { _save(); });
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, [this] { _save(); });
+
+    buildForm();
+
+    // Initial values: plain texts as stored, the discount empty when 0, the VAT rate always.
+    m_number->setText(m_offer.number);
+    m_date->setText(m_offer.date);
+    m_time->setText(m_offer.time);
+    m_place->setText(m_offer.place);
+    m_type->setText(m_offer.type);
+    m_client->setText(m_offer.client);
+    m_clientOib->setText(m_offer.clientOib);
+    m_clientAddress->setText(m_offer.clientAddress);
+    m_clientPhone->setText(m_offer.clientPhone);
+    m_clientEmail->setText(m_offer.clientEmail);
+    m_object->setText(m_offer.object);
+    m_note->setText(m_offer.note);
+    m_discountPercent->setText(m_offer.discountPercent == 0 ? QString() : shortNumber(m_offer.discountPercent));
+    m_vatPercent->setText(shortNumber(m_offer.vatPercent));
+    m_currencyField->setValue(m_currency);
+    m_vatSwitch->setChecked(m_vatOn);
+
+    // Connected after the initial values, so only the user's changes count.
+    connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
+        // The drop-down shows the choice at once; the offer takes it at the next sync or item change.
+        m_currency = value.isEmpty() ? currencyEur() : value;
+    });
+    connect(m_vatSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_vatOn = on;
+        m_offer.vatEnabled = on;
+        showVatRate();
+        showTotals();
+    });
+    connect(m_vatPercent->edit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_offer.vatPercent = percentFrom(text, 0);
+        showTotals();
+    });
+    connect(m_discountPercent->edit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_offer.discountPercent = percentFrom(text, 0);
+        showTotals();
+    });
+    connect(m_items, &OfferItemCardList::editRequested, this, [this](int index) { _addOrEditItem(index); });
+    connect(m_items, &OfferItemCardList::deleteRequested, this, [this](int index) { _deleteItem(index); });
+    connect(m_photoGrid, &PhotoGrid::removeRequested, this, [this](int index) { _removePreviousWork(index); });
+
+    retranslate();
+    showItems();
+    showVatRate();
+    showPhotos();
+}
+
+OfferEditorPage::~OfferEditorPage() = default;
+
+LineField* OfferEditorPage::addLineField() {
+    auto* field = new LineField;
+    bodyLayout()->addWidget(field);
+    return field;
+}
+
+ui::SectionHeading* OfferEditorPage::_title(const QString& text) {
+    auto* heading = new ui::SectionHeading(text);
+    bodyLayout()->addWidget(heading);
+    return heading;
+}
+
+ReadOnlyField* OfferEditorPage::_readOnly(const QString& label, const QString& text) {
+    auto* field = new ReadOnlyField;
+    field->setLabel(label);
+    field->setText(text);
+    return field;
+}
+
+void OfferEditorPage::buildForm() {
+    QVBoxLayout* body = bodyLayout();
+    m_offerDataHeading = _title(QString());
+    m_number = addLineField();
+    m_number->setEnterMovesOn();
+
+    auto* dateTime = new QHBoxLayout;
+    dateTime->setSpacing(12);
+    m_date = _readOnly(QString(), m_offer.date);
+    m_time = _readOnly(QString(), m_offer.time);
+    dateTime->addWidget(m_date);
+    dateTime->addWidget(m_time);
+    body->addLayout(dateTime);
+
+    m_place = addLineField();
+    m_type = addLineField();
+    m_clientHeading = _title(QString());
+    m_client = addLineField();
+    m_clientOib = addLineField();
+    m_clientAddress = addLineField();
+    m_clientPhone = addLineField();
+    m_clientEmail = addLineField();
+    m_objectHeading = _title(QString());
+    m_object = addLineField();
+
+    m_itemsHeading = _title(QString());
+    m_noItems = new QFrame;
+    m_noItems->setObjectName(QStringLiteral("card"));
+    auto* noItemsLayout = new QVBoxLayout(m_noItems);
+    noItemsLayout->setContentsMargins(16, 16, 16, 16);
+    m_noItemsText = new QLabel;
+    m_noItemsText->setWordWrap(true);
+    noItemsLayout->addWidget(m_noItemsText);
+    body->addWidget(m_noItems);
+    m_items = new OfferItemCardList;
+    body->addWidget(m_items);
+    m_addItem = new QPushButton(ui::icons::add(), QString());
+    connect(m_addItem, &QPushButton::clicked, this, [this] { _addOrEditItem(); });
+    m_addMany = new QPushButton(ui::icons::listCheck(), QString());
+    connect(m_addMany, &QPushButton::clicked, this, [this] { _addMultipleFromPriceList(); });
+    body->addWidget(m_addItem);
+    body->addWidget(m_addMany);
+
+    m_currencyHeading = _title(QString());
+    m_currencyField = new ChoiceField;
+    m_currencyField->addChoice(currencyEur(), QString());
+    m_currencyField->addChoice(currencyBam(), QString());
+    body->addWidget(m_currencyField);
+    m_vatSwitch = new SwitchRow;
+    body->addWidget(m_vatSwitch);
+    m_vatPercent = addLineField();
+    m_vatPercent->setSuffix(QStringLiteral("%"));
+    m_vatPercent->setDecimal();
+
+    m_discountHeading = _title(QString());
+    m_discountPercent = addLineField();
+    m_discountPercent->setSuffix(QStringLiteral("%"));
+    m_discountPercent->setHint(QStringLiteral("npr. 10 ili 7,5"));
+    m_discountPercent->setDecimal();
+    m_totals = new TotalsCard;
+    body->addWidget(m_totals);
+
+    m_photosHeading = _title(QString());
+    m_photosHint = new QLabel;
+    m_photosHint->setObjectName(QStringLiteral("hint"));
+    m_photosHint->setWordWrap(true);
+    body->addWidget(m_photosHint);
+    m_addPhotos = new QPushButton(ui::icons::addPhoto(), QString());
+    connect(m_addPhotos, &QPushButton::clicked, this, [this] { _pickPreviousWorks(); });
+    body->addWidget(m_addPhotos);
+    m_photoGrid = new PhotoGrid(*m_thumbnails);
+    body->addWidget(m_photoGrid);
+
+    m_note = new NoteField(4);
+    body->addWidget(m_note);
+
+    m_saveOffer = filledButton(ui::icons::save(), QString());
+    connect(m_saveOffer, &QPushButton::clicked, this, [this] { _save(); });
+    setBottomBar(bottomBarWith(m_saveOffer));
+}
+
+void OfferEditorPage::retranslate() {
+    showTitle();
+    m_saveAction->setToolTip(text::trc("save"));
+    m_saveAction->setAccessibleName(text::trc("save"));
+    m_offerDataHeading->setHeading(text::trc("offerData"));
+    m_number->setLabel(text::trc("offerNumber"));
+    m_number->setNote(text::trc("autoNumber"));
+    m_date->setLabel(text::trc("date"));
+    m_time->setLabel(text::trc("time"));
+    m_place->setLabel(text::trc("place"));
+    m_type->setLabel(text::trc("offerType"));
+    m_clientHeading->setHeading(text::trc("client"));
+    m_client->setLabel(text::trc("nameOrCompany"));
+    m_clientOib->setLabel(text::trc("oibLabel"));
+    m_clientAddress->setLabel(text::trc("clientAddress"));
+    m_clientPhone->setLabel(text::trc("phone"));
+    m_clientEmail->setLabel(QStringLiteral("E-mail"));
+    m_objectHeading->setHeading(text::trc("object"));
+    m_object->setLabel(text::trc("object"));
+    m_itemsHeading->setHeading(text::trc("items"));
+    m_noItemsText->setText(text::trc("noItems"));
+    m_addItem->setText(text::trc("addItem"));
+    m_addMany->setText(text::trc("addMany"));
+    m_currencyHeading->setHeading(text::trc("currency"));
+    m_currencyField->setLabel(text::trc("currency"));
+    m_currencyField->setChoiceText(currencyEur(), text::trc("eur"));
+    m_currencyField->setChoiceText(currencyBam(), text::trc("bam"));
+    m_vatSwitch->setText(text::trc("vat"));
+    m_vatPercent->setLabel(text::trc("vatRate"));
+    m_discountHeading->setHeading(text::trc("discount"));
+    m_discountPercent->setLabel(text::trc("discount") + QStringLiteral(" (%)"));
+    m_photosHeading->setHeading(text::trc("previousWorks"));
+    m_photosHint->setText(text::trc("previousWorksHint"));
+    m_addPhotos->setText(text::trc("addPhotos"));
+    m_note->setLabel(text::trc("note"));
+    m_saveOffer->setText(text::trc("saveOffer"));
+    m_items->retranslate();
+    m_photoGrid->retranslate();
+    showTotals();
+}
+
+void OfferEditorPage::showTitle() {
+    setTitle(text::trc("offerLabel") + QLatin1Char(' ') + m_offer.number);
+}
+
+void OfferEditorPage::showItems() {
+    m_noItems->setVisible(m_offer.items.isEmpty());
+    m_items->setItems(m_offer.items, m_offer.currency);
+    showTotals();
+}
+
+void OfferEditorPage::showTotals() {
+    m_totals->showTotals(m_offer);
+}
+
+void OfferEditorPage::showVatRate() {
+    m_vatPercent->setVisible(m_vatOn);
+}
+
+void OfferEditorPage::showPhotos() {
+    m_photoGrid->setVisible(!m_previousWorks.isEmpty());
+    m_photoGrid->setPaths(m_previousWorks);
+}
+
+void OfferEditorPage::setOfferCurrency(const QString& currency) {
+    m_currency = currency;
+    m_offer.currency = currency;
+    m_currencyField->setValue(currency);
+}
+
+void OfferEditorPage::_sync() {
+    m_offer.client = m_client->text().trimmed();
+    m_offer.clientOib = m_clientOib->text().trimmed();
+    m_offer.clientAddress = m_clientAddress->text().trimmed();
+    m_offer.clientPhone = m_clientPhone->text().trimmed();
+    m_offer.clientEmail = m_clientEmail->text().trimmed();
+    m_offer.object = m_object->text().trimmed();
+    m_offer.place = m_place->text().trimmed();
+    m_offer.type = m_type->text().trimmed();
+    m_offer.note = m_note->text().trimmed();
+    // An emptied number field keeps the number the offer had.
+    const QString number = m_number->text().trimmed();
+    if (!number.isEmpty())
+        m_offer.number = number;
+    m_offer.previousWorks = m_previousWorks;
+    m_offer.discountPercent = percentFrom(m_discountPercent->text(), 0);
+    m_offer.currency = m_currency;
+    m_offer.vatEnabled = m_vatOn;
+    // At this point an unreadable rate means the usual 25 %, not 0 as while typing.
+    m_offer.vatPercent = percentFrom(m_vatPercent->text(), 25);
+}
+
+void OfferEditorPage::_save() {
+    if (isFinished())
+        return;
+    _sync();
+    finishWith(m_offer.copy());
+}
+
+QCoro::Task<> OfferEditorPage::_preview() {
+    if (!m_previewFactory)
+        co_return;
+    _sync();
+    showTitle();
+    showItems();
+    ui::Page* preview = m_previewFactory(m_offer, m_settings);
+    if (!preview)
+        co_return;
+    QPointer<OfferEditorPage> self(this);
+    co_await m_navigator.pushAndWait(preview);
+    if (!self)
+        co_return;
+    showTitle();
+    showItems();
+}
+
+} // namespace merivo

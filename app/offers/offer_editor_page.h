@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/offer.h"
+#include "core/price_item.h"
+#include "ui/page.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace merivo {
+
+namespace platform {
+class ImagePicker;
+class PathService;
+} // namespace platform
+
+namespace ui {
+class Navigator;
+class SectionHeading;
+} // namespace ui
+
+class ChoiceField;
+class LineField;
+class NoteField;
+class OfferItemCardList;
+class PhotoGrid;
+class ReadOnlyField;
+class SwitchRow;
+class ThumbnailCache;
+class TotalsCard;
+
+// Makes the preview of the editor's working offer (the offer itself, which outlives the preview).
+// An empty factory: the preview is not available and the eye button does nothing.
+using PreviewFactory = std::function<ui::Page*(Offer& workingOffer, const CompanySettings& settings)>;
+
+// What the editor calls outside itself: the image picker and the documents folder for photos of
+// earlier works, and the clock that stamps their file names.
+struct OfferEditorServices {
+    platform::ImagePicker* imagePicker = nullptr;
+    platform::PathService* paths = nullptr;
+    const Clock* clock = nullptr;
+};
+
+// The screen on which one offer is composed. It works on a private copy of the offer and hands a
+// copy of the result back when the user saves; the back action returns nothing and the caller's
+// offer stays as it was. It never writes to storage itself.
+class OfferEditorPage : public ui::Page {
+    Q_OBJECT
+public:
+    OfferEditorPage(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
+                    OfferEditorServices services, ui::Navigator& navigator, PreviewFactory preview,
+                    QWidget* parent = nullptr);
+    ~OfferEditorPage() override;
+
+    const Offer& workingOffer() const { return m_offer; }
+    const QStringList& previousWorks() const { return m_previousWorks; }
+    QString chosenCurrency() const { return m_currency; }
+    TotalsCard* totalsCard() const { return m_totals; }
+    OfferItemCardList* itemCards() const { return m_items; }
+    PhotoGrid* photoGrid() const { return m_photoGrid; }
+    ThumbnailCache& thumbnails() const { return *m_thumbnails; }
+
+    // Copies the fields, the chosen currency, the VAT switch and the photo list into the working offer.
+    void _sync();
+    void _save();
+    QCoro::Task<> _preview();
+    // A new item without index, the item at `index` otherwise.
+    QCoro::Task<> _addOrEditItem(std::optional<int> index = std::nullopt);
+    void _deleteItem(int index);
+    QCoro::Task<> _addMultipleFromPriceList();
+    QCoro::Task<> _pickPreviousWorks();
+    void _removePreviousWork(int index);
+
+protected:
+    void retranslate() override;
+
+private:
+    void buildForm();
+    ui::SectionHeading* _title(const QString& text);
+    ReadOnlyField* _readOnly(const QString& label, const QString& text);
+    LineField* addLineField();
+    void setOfferCurrency(const QString& currency);
+
+    // Targeted redraws: each touches only its part of the form.
+    void showTitle();
+    void showItems();
+    void showTotals();
+    void showVatRate();
+    void showPhotos();
+
+    Offer m_offer;
+    QStringList m_previousWorks;
+    QString m_currency;
+    bool m_vatOn = false;
+    PriceList m_prices;
+    CompanySettings m_settings;
+    OfferEditorServices m_services;
+    ui::Navigator& m_navigator;
+    PreviewFactory m_previewFactory;
+
+    ThumbnailCache* m_thumbnails = nullptr;
+    QToolButton* m_saveAction = nullptr;
+    ui::SectionHeading* m_offerDataHeading = nullptr;
+    ui::SectionHeading* m_clientHeading = nullptr;
+    ui::SectionHeading* m_objectHeading = nullptr;
+    ui::SectionHeading* m_itemsHeading = nullptr;
+    ui::SectionHeading* m_currencyHeading = nullptr;
+    ui::SectionHeading* m_discountHeading = nullptr;
+    ui::SectionHeading* m_photosHeading = nullptr;
+    LineField* m_number = nullptr;
+    ReadOnlyField* m_date = nullptr;
+    ReadOnlyField* m_time = nullptr;
+    LineField* m_place = nullptr;
+    LineField* m_type = nullptr;
+    LineField* m_client = nullptr;
+    LineField* m_clientOib = nullptr;
+    LineField* m_clientAddress = nullptr;
+    LineField* m_clientPhone = nullptr;
+    LineField* m_clientEmail = nullptr;
+    LineField* m_object = nullptr;
+    QWidget* m_noItems = nullptr;
+    OfferItemCardList* m_items = nullptr;
+    QPushButton* m_addItem = nullptr;
+    QPushButton* m_addMany = nullptr;
+    ChoiceField* m_currencyField = nullptr;
+    SwitchRow* m_vatSwitch = nullptr;
+    LineField* m_vatPercent = nullptr;
+    LineField* m_discountPercent = nullptr;
+    TotalsCard* m_totals = nullptr;
+    QLabel* m_photosHint = nullptr;
+    QLabel* m_noItemsText = nullptr;
+    QPushButton* m_addPhotos = nullptr;
+    PhotoGrid* m_photoGrid = nullptr;
+    NoteField* m_note = nullptr;
+    QPushButton* m_saveOffer = nullptr;
+};
+
+} // namespace merivo

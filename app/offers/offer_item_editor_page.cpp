@@ -1,0 +1,202 @@
+#include "offer_item_editor_page.h"
+
+#include "form_fields.h"
+#include "price_picker_page.h"
+
+#include "core/catalogue.h"
+#include "core/formatting.h"
+#include "core/item_vocabulary.h"
+#include "core/json_value.h"
+#include "core/number_reading.h"
+#include "ui/icons.h"
+#include "ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace merivo {
+
+namespace {
+
+const QString otherUnit = QStringLiteral("other");
+
+bool isListedUnit(const QString& unit) {
+    return unit == QLatin1String("kom") || unit == QLatin1String("m2") || unit == QLatin1String("m3");
+}
+
+} // namespace
+
+OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const PriceList& prices,
+                                         ui::Navigator& navigator, QWidget* parent)
+    : ui::Page(parent)
+    , m_isNew(!item)
+    , m_prices(prices)
+    , m_navigator(navigator) {
+    setObjectName(QStringLiteral("offerItemEditorPage"));
+    buildForm();
+
+    const bool croatian = currentAppLanguage == AppLanguage::hr;
+    if (item) {
+        m_description->setText(item->description);
+        m_quantity->setText(shortestDecimal(item->quantity));
+        m_unit->setText(item->unit);
+        m_price->setText(fixedDecimals(item->unitPrice, 2));
+        m_type = item->type;
+        // Only the Croatian interface offers marks; elsewhere an item is always entered in euro.
+        m_currency = croatian && item->currency == currencyBam() ? currencyBam() : currencyEur();
+    } else {
+        m_unit->setText(unitPiece());
+        m_type = typeMaterial();
+        m_currency = currencyEur();
+    }
+
+    connect(m_typeField, &ChoiceField::chosen, this, [this](const QString& value) {
+        m_type = value.isEmpty() ? typeMaterial() : value;
+        redraw();
+    });
+    connect(m_unitChoice, &ChoiceField::chosen, this, [this](const QString& value) {
+        m_unit->setText(value == otherUnit ? QString() : value);
+        redraw();
+        if (value == otherUnit)
+            m_unit->edit()->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
+        m_currency = value.isEmpty() ? currencyEur() : value;
+        redraw();
+    });
+
+    retranslate();
+}
+
+void OfferItemEditorPage::buildForm() {
+    QVBoxLayout* body = bodyLayout();
+    m_choose = new QPushButton(ui::icons::list(), QString());
+    connect(m_choose, &QPushButton::clicked, this, [this] { _chooseFromPriceList(); });
+    body->addWidget(m_choose);
+
+    m_description = new LineField;
+    body->addWidget(m_description);
+
+    m_typeField = new ChoiceField;
+    m_typeField->addChoice(typeMaterial(), QString());
+    m_typeField->addChoice(typeLabor(), QString());
+    body->addWidget(m_typeField);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    m_quantity = new LineField;
+    m_quantity->setDecimal();
+    m_unitChoice = new ChoiceField;
+    for (const char* unit : {"kom", "m2", "m3"})
+        m_unitChoice->addChoice(QString::fromLatin1(unit), QString());
+    m_unitChoice->addChoice(otherUnit, QString());
+    row->addWidget(m_quantity, 1, Qt::AlignTop);
+    row->addWidget(m_unitChoice, 1, Qt::AlignTop);
+    body->addLayout(row);
+
+    m_unit = new LineField;
+    body->addWidget(m_unit);
+
+    m_currencyField = new ChoiceField;
+    m_currencyField->addChoice(currencyEur(), QString());
+    m_currencyField->addChoice(currencyBam(), QString());
+    body->addWidget(m_currencyField);
+
+    m_price = new LineField;
+    m_price->setDecimal();
+    body->addWidget(m_price);
+
+    m_saveItem = filledButton(ui::icons::save(), QString());
+    connect(m_saveItem, &QPushButton::clicked, this, &OfferItemEditorPage::_save);
+    setBottomBar(bottomBarWith(m_saveItem));
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
+    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, &OfferItemEditorPage::_save);
+}
+
+void OfferItemEditorPage::retranslate() {
+    setTitle(text::trc(m_isNew ? "newItem" : "editItem"));
+    m_choose->setText(text::trc("priceListChoose"));
+    m_description->setLabel(text::trc("itemName"));
+    m_typeField->setLabel(text::trc("type"));
+    m_typeField->setChoiceText(typeMaterial(), text::trc("material"));
+    m_typeField->setChoiceText(typeLabor(), text::trc("labor"));
+    m_quantity->setLabel(text::trc("quantity"));
+    m_unitChoice->setLabel(text::trc("unit"));
+    m_unitChoice->setNote(text::trc("unitHint"));
+    for (const char* unit : {"kom", "m2", "m3"})
+        m_unitChoice->setChoiceText(QString::fromLatin1(unit), displayUnit(QString::fromLatin1(unit)));
+    m_unitChoice->setChoiceText(otherUnit, text::trc("otherUnit"));
+    m_unit->setLabel(text::trc("unit"));
+    m_unit->setNote(text::trc("unitHint"));
+    m_currencyField->setLabel(text::trc("currency"));
+    m_currencyField->setChoiceText(currencyEur(), text::trc("eur"));
+    m_currencyField->setChoiceText(currencyBam(), text::trc("bam"));
+    m_saveItem->setText(text::trc("saveItem"));
+    redraw();
+}
+
+void OfferItemEditorPage::redraw() {
+    const QString unit = m_unit->text();
+    const bool listed = isListedUnit(unit);
+    m_unitChoice->setValue(listed ? unit : QString());
+    m_unit->setVisible(!listed);
+    m_typeField->setValue(m_type);
+    m_currencyField->setVisible(currentAppLanguage == AppLanguage::hr);
+    m_currencyField->setValue(m_currency);
+    QString priceLabel = text::trc("unitPrice");
+    if (m_currency == currencyBam()) {
+        priceLabel.remove(QStringLiteral(" (€)"));
+        priceLabel.append(QStringLiteral(" (KM)"));
+    }
+    m_price->setLabel(priceLabel);
+}
+
+QCoro::Task<> OfferItemEditorPage::_chooseFromPriceList() {
+    QPointer<OfferItemEditorPage> self(this);
+    const std::optional<PriceItem> entry = co_await m_navigator.push<PriceItem>(new PricePickerPage(m_prices));
+    if (!self || !entry)
+        co_return;
+    m_description->setText(entry->name);
+    m_type = entry->type;
+    m_unit->setText(entry->unit);
+    m_quantity->setText(fixedDecimals(entry->quantity, 2));
+    m_currency = entry->currency;
+    // A price of 0 in the list means "no fixed price": what the user typed stays.
+    if (entry->price > 0)
+        m_price->setText(fixedDecimals(entry->price, 2));
+    redraw();
+}
+
+void OfferItemEditorPage::_save() {
+    if (isFinished())
+        return;
+    const QString description = m_description->text().trimmed();
+    const double quantity = readDecimalOr(m_quantity->text(), 0);
+    QString unit = m_unit->text().trimmed();
+    if (unit.isEmpty())
+        unit = unitPiece();
+    const double unitPrice = readDecimalOr(m_price->text(), 0);
+    if (description.isEmpty()) {
+        showMessage(text::trc("enterName"));
+        return;
+    }
+    if (!(quantity > 0)) {
+        showMessage(text::trc("enterQuantity"));
+        return;
+    }
+    OfferItem item;
+    item.description = description;
+    item.type = m_type;
+    item.quantity = quantity;
+    item.unit = unit;
+    item.unitPrice = unitPrice;
+    item.currency = m_currency;
+    finishWith(item);
+}
+
+} // namespace merivo

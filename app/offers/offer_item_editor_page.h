@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/offer_item.h"
+#include "core/price_item.h"
+#include "ui/page.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QPushButton;
+
+namespace merivo {
+
+namespace ui {
+class Navigator;
+}
+
+class ChoiceField;
+class LineField;
+
+// The screen on which one line item is typed in or changed, optionally filled from one entry of
+// the price list. It never changes the item it was given; saving returns a new OfferItem.
+class OfferItemEditorPage : public ui::Page {
+    Q_OBJECT
+public:
+    OfferItemEditorPage(std::optional<OfferItem> item, const PriceList& prices, ui::Navigator& navigator,
+                        QWidget* parent = nullptr);
+
+    QString chosenType() const { return m_type; }
+    QString chosenCurrency() const { return m_currency; }
+
+    QCoro::Task<> _chooseFromPriceList();
+    void _save();
+
+protected:
+    void retranslate() override;
+
+private:
+    void buildForm();
+    // Redraws what depends on the state: the unit drop-down and free field, type, currency, price label.
+    void redraw();
+
+    bool m_isNew;
+    PriceList m_prices;
+    ui::Navigator& m_navigator;
+    QString m_type;
+    QString m_currency;
+
+    QPushButton* m_choose = nullptr;
+    LineField* m_description = nullptr;
+    ChoiceField* m_typeField = nullptr;
+    LineField* m_quantity = nullptr;
+    ChoiceField* m_unitChoice = nullptr;
+    LineField* m_unit = nullptr;
+    ChoiceField* m_currencyField = nullptr;
+    LineField* m_price = nullptr;
+    QPushButton* m_saveItem = nullptr;
+};
+
+} // namespace merivo

@@ -1,0 +1,80 @@
+#include "photo_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace merivo {
+
+QString photoFolderPath(const QString& documentsFolder) {
+    return documentsFolder + QStringLiteral("/Merivo/Prethodni radovi");
+}
+
+QString photoExtension(const QString& pickedPath) {
+    return pickedPath.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("png") : QStringLiteral("jpg");
+}
+
+QString photoFileName(qint64 stampMicros, int position, const QString& extension) {
+    return QStringLiteral("rad_") + QString::number(stampMicros) + QLatin1Char('_') + QString::number(position) +
+           QLatin1Char('.') + extension;
+}
+
+namespace {
+
+QString describe(const QString& what, const QString& path, const QString& reason) {
+    return what + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + reason;
+}
+
+} // namespace
+
+PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, const std::function<qint64()>& nowMicros) {
+    PhotoCopyResult result;
+    if (!QDir().mkpath(folder)) {
+        result.error = QStringLiteral("Cannot create folder \"") + QDir::toNativeSeparators(folder) + QLatin1Char('"');
+        return result;
+    }
+    for (const QString& source : picked) {
+        QFile input(source);
+        if (!input.open(QIODevice::ReadOnly)) {
+            result.error = describe(QStringLiteral("Cannot read"), source, input.errorString());
+            return result;
+        }
+        const QByteArray bytes = input.readAll();
+        if (input.error() != QFileDevice::NoError) {
+            result.error = describe(QStringLiteral("Cannot read"), source, input.errorString());
+            return result;
+        }
+
+        const QString extension = photoExtension(source);
+        const int position = static_cast<int>(result.copied.size());
+        qint64 stamp = nowMicros();
+        QString target = folder + QLatin1Char('/') + photoFileName(stamp, position, extension);
+        while (QFileInfo::exists(target))
+            target = folder + QLatin1Char('/') + photoFileName(++stamp, position, extension);
+
+        // QSaveFile writes beside the target and renames it into place on commit; on failure the
+        // temporary file is removed and the target never appears.
+        QSaveFile output(target);
+        if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit()) {
+            result.error = describe(QStringLiteral("Cannot write"), target, output.errorString());
+            return result;
+        }
+        result.copied.append(target);
+    }
+    return result;
+}
+
+bool removePhotoFile(const QString& folder, const QString& path) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo file(path);
+    // The program never writes links, so a link is not one of its photos, wherever it points.
+    if (canonicalFolder.isEmpty() || file.isSymLink() || !file.isFile())
+        return false;
+    const QString canonicalFile = file.canonicalFilePath();
+    if (!canonicalFile.startsWith(canonicalFolder + QLatin1Char('/')))
+        return false;
+    return QFile::remove(canonicalFile);
+}
+
+} // namespace merivo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace merivo {
+
+// The folder the photos of earlier works are copied into, inside the user's documents folder.
+// "/" is appended as written, whatever the platform's own separator.
+QString photoFolderPath(const QString& documentsFolder);
+
+// "png" for a picked path ending in ".png" (any letter case), otherwise "jpg". The bytes are never
+// converted, so a picked file of another format keeps its own bytes under "jpg".
+QString photoExtension(const QString& pickedPath);
+
+// "rad_" + time stamp in microseconds + "_" + position in the batch + "." + extension.
+QString photoFileName(qint64 stampMicros, int position, const QString& extension);
+
+struct PhotoCopyResult {
+    QStringList copied;           // target paths of the photos copied, in the order picked
+    std::optional<QString> error; // what went wrong, when the batch stopped early
+};
+
+// Copies the picked files, in order, into `folder` (created with its parents). Each copy is
+// written to a temporary file in the folder and renamed into place once flushed, so a photo is
+// either there whole or not at all. A name that is already taken is never overwritten: the time
+// stamp moves on by a microsecond until the name is free. Stops at the first failure. Safe to run
+// on a worker thread; `nowMicros` is asked once per file.
+PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, const std::function<qint64()>& nowMicros);
+
+// Deletes the file at `path` only when it really lies inside `folder` once "..", links and the
+// like are resolved; paths from stored data may point anywhere else and those files are left
+// alone. Returns whether a file was deleted. Never throws; failures are ignored.
+bool removePhotoFile(const QString& folder, const QString& path);
+
+} // namespace merivo

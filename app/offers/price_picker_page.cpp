@@ -1,0 +1,34 @@
+#include "price_picker_page.h"
+
+#include "price_card.h"
+
+#include "core/catalogue.h"
+#include "core/formatting.h"
+
+#include <QVBoxLayout>
+
+namespace merivo {
+
+PricePickerPage::PricePickerPage(const PriceList& prices, QWidget* parent)
+    : ui::Page(parent)
+    , m_prices(prices) {
+    setObjectName(QStringLiteral("pricePickerPage"));
+    for (qsizetype i = 0; i < m_prices.size(); ++i) {
+        auto* card = new PriceCard(false);
+        connect(card, &PriceCard::clicked, this, [this, i] { finishWith(m_prices.at(i)); });
+        bodyLayout()->addWidget(card);
+        m_cards.append(card);
+    }
+    retranslate();
+}
+
+void PricePickerPage::retranslate() {
+    setTitle(text::trc("priceListChoose"));
+    for (qsizetype i = 0; i < m_prices.size(); ++i) {
+        const PriceItem& entry = m_prices.at(i);
+        m_cards[i]->setTexts(entry.name, displayType(entry.type) + QStringLiteral(" • ") + displayUnit(entry.unit),
+                             money(entry.currency, entry.price));
+    }
+}
+
+} // namespace merivo

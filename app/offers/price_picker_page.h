@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/price_item.h"
+#include "ui/page.h"
+
+namespace merivo {
+
+class PriceCard;
+
+// Picks one entry of the price list: clicking a card closes the screen with that entry.
+class PricePickerPage : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PricePickerPage(const PriceList& prices, QWidget* parent = nullptr);
+    QList<PriceCard*> cards() const { return m_cards; }
+
+protected:
+    void retranslate() override;
+
+private:
+    PriceList m_prices;
+    QList<PriceCard*> m_cards;
+};
+
+} // namespace merivo
