@@ -1,0 +1,294 @@
+"""Drives the real Merivo program as a user and a screen reader would: it starts `tavrel` with a
+private data folder, finds controls through the accessibility tree (AT-SPI) by role and accessible
+name, clicks and types, and closes the window like a window manager does.
+
+Run inside a D-Bus session; the driver starts its own Xvfb on a free display:
+    dbus-run-session -- /usr/bin/python3 home_test.py --build BUILD_DIR
+"""
+
+import argparse
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+from Xlib import X, display as xdisplay, protocol
+
+
+def build_dir():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--build", required=True)
+    args, rest = parser.parse_known_args()
+    sys.argv[1:] = rest
+    return os.path.abspath(args.build)
+
+
+BUILD_DIR = None
+
+
+class Store:
+    """The program's SQLite file inside a private XDG data folder."""
+
+    def __init__(self, data_home):
+        self.path = os.path.join(data_home, "Merivo", "merivo.sqlite")
+
+    def exists(self):
+        return os.path.exists(self.path)
+
+    def put(self, **values):
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        with sqlite3.connect(self.path) as db:
+            db.execute("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)")
+            for key, value in values.items():
+                db.execute("INSERT OR REPLACE INTO preferences(key, value) VALUES(?, ?)", (key, value))
+
+    def get(self, key):
+        with sqlite3.connect(self.path) as db:
+            row = db.execute("SELECT value FROM preferences WHERE key = ?", (key,)).fetchone()
+            return row[0] if row else None
+
+    def set_aside(self):
+        with sqlite3.connect(self.path) as db:
+            return db.execute("SELECT key, value FROM set_aside").fetchall()
+
+
+class Program:
+    """One run of tavrel."""
+
+    def __init__(self, data_home, documents=None, extra_env=None):
+        self.data_home = data_home
+        env = dict(os.environ)
+        env.update({
+            "XDG_DATA_HOME": data_home,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
+        })
+        if documents:
+            env["XDG_DOCUMENTS_DIR"] = documents
+        env.update(extra_env or {})
+        self.process = subprocess.Popen([os.path.join(BUILD_DIR, "tavrel")], env=env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.app = self._wait_for_application()
+
+    def _wait_for_application(self, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("tavrel ended early: %s" % self.process.stderr.read().decode())
+            desktop = pyatspi.Registry.getDesktop(0)
+            for app in desktop:
+                try:
+                    if app is not None and app.get_process_id() == self.process.pid:
+                        return app
+                except Exception:
+                    pass
+            time.sleep(0.2)
+        raise AssertionError("tavrel never showed up in the accessibility tree")
+
+    # Finding controls -------------------------------------------------------------------------
+
+    def nodes(self, root=None):
+        """Every showing node under root, depth first."""
+        stack = [root or self.app]
+        while stack:
+            node = stack.pop()
+            try:
+                state = node.getState()
+                if node is not self.app and not state.contains(pyatspi.STATE_SHOWING):
+                    continue
+                yield node
+                stack.extend(reversed([node.getChildAtIndex(i) for i in range(node.childCount)]))
+            except Exception:
+                continue
+
+    def find_all(self, name=None, role=None, contains=None):
+        found = []
+        for node in self.nodes():
+            try:
+                node_name = node.name or ""
+                if name is not None and node_name != name:
+                    continue
+                if contains is not None and contains not in node_name and contains not in (node.description or ""):
+                    continue
+                if role is not None and node.getRole() != role:
+                    continue
+                found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def find(self, name=None, role=None, contains=None, timeout=10):
+        deadline = time.time() + timeout
+        while True:
+            found = self.find_all(name, role, contains)
+            if found:
+                return found[0]
+            if time.time() > deadline:
+                raise AssertionError("no control named %r (role %r, containing %r); showing: %s"
+                                     % (name, role, contains, self.visible_names()))
+            time.sleep(0.2)
+
+    def visible_names(self):
+        names = []
+        for node in self.nodes():
+            try:
+                if node.name:
+                    names.append(node.name)
+            except Exception:
+                pass
+        return names
+
+    def wait_until(self, condition, timeout=10, what="condition"):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if condition():
+                return
+            time.sleep(0.2)
+        raise AssertionError("timed out waiting for %s; showing: %s" % (what, self.visible_names()))
+
+    # Acting -----------------------------------------------------------------------------------
+
+    def click(self, node):
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        index = names.index("Press") if "Press" in names else 0
+        action.doAction(index)
+
+    def press(self, name, role=pyatspi.ROLE_PUSH_BUTTON, timeout=10):
+        self.click(self.find(name=name, role=role, timeout=timeout))
+
+    def set_text(self, node, text):
+        node.queryEditableText().setTextContents(text)
+
+    def text_of(self, node):
+        t = node.queryText()
+        return t.getText(0, t.characterCount)
+
+    # Window -----------------------------------------------------------------------------------
+
+    def window_ids(self):
+        d = xdisplay.Display()
+        try:
+            root = d.screen().root
+            pid_atom = d.intern_atom("_NET_WM_PID")
+            result = []
+            for window in root.query_tree().children:
+                try:
+                    prop = window.get_full_property(pid_atom, X.AnyPropertyType)
+                    if prop and prop.value[0] == self.process.pid:
+                        attrs = window.get_attributes()
+                        result.append((window.id, attrs.map_state == X.IsViewable, window.get_geometry()))
+                except Exception:
+                    pass
+            return result
+        finally:
+            d.close()
+
+    def wait_shown(self, timeout=10):
+        """The main window as the X server sees it once it is mapped: (id, viewable, geometry)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            shown = [w for w in self.window_ids() if w[1]]
+            if shown:
+                return shown[0]
+            time.sleep(0.1)
+        raise AssertionError("the main window was never shown")
+
+    def close_window(self):
+        """Asks the main window to close, as a window manager's close button does."""
+        self.wait_shown()
+        d = xdisplay.Display()
+        try:
+            wm_protocols = d.intern_atom("WM_PROTOCOLS")
+            wm_delete = d.intern_atom("WM_DELETE_WINDOW")
+            for window_id, viewable, _ in self.window_ids():
+                if not viewable:
+                    continue
+                window = d.create_resource_object("window", window_id)
+                event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
+                                                     data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+                window.send_event(event)
+            d.flush()
+        finally:
+            d.close()
+
+    def wait_exit(self, timeout=20):
+        try:
+            code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            if os.environ.get("MERIVO_E2E_DEBUG"):
+                subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 12"])
+            self.process.kill()
+            raise AssertionError("tavrel did not end after its window was closed")
+        self.stderr = self.process.stderr.read().decode()
+        return code
+
+    def close(self):
+        self.close_window()
+        return self.wait_exit()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], check=False)
+
+
+class ProgramTest(unittest.TestCase):
+    """A test with a fresh private data folder; programs started by a test are ended after it."""
+
+    def setUp(self):
+        self.temp = tempfile.TemporaryDirectory()
+        self.data_home = os.path.join(self.temp.name, "data")
+        self.documents = os.path.join(self.temp.name, "Documents")
+        os.makedirs(self.documents)
+        self.store = Store(self.data_home)
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.kill()
+        self.temp.cleanup()
+
+    def start(self, **kwargs):
+        program = Program(self.data_home, self.documents, **kwargs)
+        self.programs.append(program)
+        return program
+
+
+def start_xvfb():
+    """Starts a private X server on a display number it picks itself (no race with other servers)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
+def main():
+    global BUILD_DIR
+    BUILD_DIR = build_dir()
+    server = start_xvfb()
+    try:
+        program = unittest.main(verbosity=2, exit=False)
+    finally:
+        server.terminate()
+        server.wait()
+    sys.exit(0 if program.result.wasSuccessful() else 1)
