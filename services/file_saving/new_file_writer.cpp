@@ -1,0 +1,90 @@
+#include "new_file_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace merivo::services {
+
+namespace {
+
+bool isForbiddenInFileName(QChar c) {
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    return c.unicode() < 32 || forbidden.contains(c);
+}
+
+// The bytes must be on the disk before the name points at them: a power cut right after the
+// rename must not leave an empty file where the user expects the document.
+bool flushToDisk(QFile& file) {
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// No user keeps a thousand copies of one offer; past that something else is wrong.
+constexpr int maxNumberedCopies = 1000;
+
+} // namespace
+
+QString safeFileName(const QString& name) {
+    QString safe = name;
+    for (QChar& c : safe) {
+        if (isForbiddenInFileName(c))
+            c = QLatin1Char('_');
+    }
+    safe = safe.trimmed();
+    const bool onlyDots = !safe.isEmpty() && safe.count(QLatin1Char('.')) == safe.size();
+    if (safe.isEmpty() || onlyDots)
+        return QStringLiteral("file");
+    return safe;
+}
+
+QString numberedFileName(const QString& name, int n) {
+    if (n <= 1)
+        return name;
+    const QString suffix = QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) // no extension, or a name such as ".pdf" that is all extension
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
+}
+
+WrittenFile writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
+    if (folder.isEmpty())
+        return {{}, QStringLiteral("There is no folder to save into.")};
+    if (!QDir().mkpath(folder))
+        return {{}, QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder))};
+
+    const QString name = safeFileName(fileName);
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
+    if (!temporary.open())
+        return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
+        return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+
+    for (int n = 1; n <= maxNumberedCopies; ++n) {
+        const QString path = QDir(folder).filePath(numberedFileName(name, n));
+        if (QFileInfo::exists(path))
+            continue;
+        // The rename refuses to replace a file, so one that appeared meanwhile is kept too.
+        if (temporary.rename(path)) {
+            temporary.setAutoRemove(false);
+            return {path, {}};
+        }
+        if (!QFileInfo::exists(path))
+            return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+    }
+    return {{}, QStringLiteral("%1 could not be saved: too many files of that name.").arg(name)};
+}
+
+} // namespace merivo::services
