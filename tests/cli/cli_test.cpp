@@ -1,0 +1,168 @@
+// The merivo tool as scripts use it: exit codes, one-line messages, and output written whole or
+// not at all.
+
+#include "pdf_tools.h"
+#include "support/test_data.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome merivo(const QStringList& arguments) {
+    QProcess process;
+    // The tool must choose its own display-less platform.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(merivo::test::buildPath("merivo"), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write("offer.json", R"({"number":"03/05.24","date":"15.05.2024.","time":"10:30","client":"Kupac",
+            "object":"Kuća","discountPercent":0,"currency":"EUR","vatEnabled":false,"vatPercent":25,
+            "items":[{"description":"Pločice","type":"Materijal","quantity":2.5,"unit":"m2","unitPrice":40,"currency":"EUR"}],
+            "previousWorks":[]})");
+        write("settings_en.json", R"({"name":"Firma","logoData":"","logoPath":"","language":"en"})");
+    }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+    void write(const char* name, const QByteArray& content) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray read(const char* name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(Cli, WritesThePdfInTheChosenLanguage) {
+    struct Case {
+        const char* name;
+        QStringList extra;
+        const char* payable; // the "payable" text of the expected language
+    };
+    const std::vector<Case> cases{
+        {"no settings: Croatian", {}, "ZA PLATITI"},
+        {"the settings' language", {QStringLiteral("--settings"), path("settings_en.json")}, "TOTAL DUE"},
+        {"--language wins",
+         {QStringLiteral("--settings"), path("settings_en.json"), QStringLiteral("--language=de")},
+         "ZU ZAHLEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = merivo(QStringList{QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"),
+                                               QStringLiteral("--output"), path("out.pdf")}
+                                   << c.extra);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        const QByteArray pdf = read("out.pdf");
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        const QString text = merivo::test::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.payable))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2.50")));
+    }
+}
+
+TEST_F(Cli, WritesTheFirstPageAsJpeg) {
+    const Outcome run = merivo({QStringLiteral("jpg"), QStringLiteral("--offer"), path("offer.json"),
+                                QStringLiteral("--output"), path("out.jpg")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QByteArray jpeg = read("out.jpg");
+    const QImage image = QImage::fromData(jpeg, "JPEG");
+    EXPECT_EQ(image.size(), QSize(1240, 1754));
+    EXPECT_GT(qGray(image.pixel(5, 5)), 250); // white paper, not black
+}
+
+TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
+    write("array.json", "[1, 2]");
+    write("broken.json", "{\"number\": ");
+    write("wrong_type.json", R"({"number":"1","items":5})");
+    write("wrong_item.json", R"({"number":"1","items":[{"quantity":"two"}]})");
+    write("wrong_settings.json", R"({"logoData":7})");
+    QDir(folder.path()).mkdir(QStringLiteral("folder.json"));
+    const QString offer = path("offer.json");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* mentions;
+    };
+    const std::vector<Case> cases{
+        {"missing file", {QStringLiteral("--offer"), path("none.json")}, "none.json"},
+        {"unreadable file", {QStringLiteral("--offer"), path("folder.json")}, "folder.json"},
+        {"invalid JSON", {QStringLiteral("--offer"), path("broken.json")}, "invalid JSON"},
+        {"not an object", {QStringLiteral("--offer"), path("array.json")}, "array.json"},
+        {"wrong field type", {QStringLiteral("--offer"), path("wrong_type.json")}, "wrong_type.json"},
+        {"wrong item field type", {QStringLiteral("--offer"), path("wrong_item.json")}, "wrong_item.json"},
+        {"wrong settings type",
+         {QStringLiteral("--offer"), offer, QStringLiteral("--settings"), path("wrong_settings.json")},
+         "wrong_settings.json"},
+        {"unknown language",
+         {QStringLiteral("--offer"), offer, QStringLiteral("--language"), QStringLiteral("fr")},
+         "fr"},
+        {"unknown option", {QStringLiteral("--offer"), offer, QStringLiteral("--colour")}, "--colour"},
+        {"missing offer", {}, "--offer"},
+    };
+    for (const char* format : {"pdf", "jpg"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format) + ": " + c.name);
+            QFile::remove(path("new.out"));
+            for (const char* output : {"new.out", "kept.out"}) {
+                write("kept.out", "earlier export");
+                const Outcome run = merivo(QStringList{QString::fromLatin1(format)}
+                                           << c.arguments << QStringLiteral("--output") << path(output));
+                EXPECT_EQ(run.exitCode, 2);
+                EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+                EXPECT_TRUE(run.err.startsWith(QStringLiteral("merivo: ")));
+                EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.mentions))) << run.err.toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(path("new.out")));
+            EXPECT_EQ(read("kept.out"), QByteArray("earlier export"));
+        }
+    }
+    const Outcome noCommand = merivo({});
+    EXPECT_EQ(noCommand.exitCode, 2);
+    const Outcome noOutput = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), offer});
+    EXPECT_EQ(noOutput.exitCode, 2);
+    EXPECT_TRUE(noOutput.err.contains(QStringLiteral("--output")));
+}
+
+TEST_F(Cli, ADocumentThatCannotBeBuiltExitsWithOneAndWritesNothing) {
+    write("bad_logo.json", R"({"logoData":"bm8gaW1hZ2UgaGVyZQ=="})"); // "no image here"
+    const Outcome run =
+        merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"), QStringLiteral("--settings"),
+                path("bad_logo.json"), QStringLiteral("--output"), path("out.pdf")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("logo")));
+    EXPECT_FALSE(QFile::exists(path("out.pdf")));
+}
+
+TEST_F(Cli, HelpExplainsTheCommands) {
+    const Outcome run = merivo({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"merivo pdf|jpg", "--offer", "--settings", "--language", "--output", "Exit codes"})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(part))) << part;
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// The offer document as its reader gets it: real PDFs read back with the poppler tools and zbarimg.
+
+#include "core/app_language.h"
+#include "core/catalogue.h"
+#include "core/errors.h"
+#include "offer_document.h"
+#include "pdf_tools.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+using merivo::test::inOrder;
+using merivo::test::pdfText;
+
+namespace {
+
+QString tr(const char* key) {
+    return text::trc(key);
+}
+
+OfferItem item(const QString& description, const QString& type, double quantity, const QString& unit, double price) {
+    OfferItem result;
+    result.description = description;
+    result.type = type;
+    result.quantity = quantity;
+    result.unit = unit;
+    result.unitPrice = price;
+    return result;
+}
+
+Offer sampleOffer() {
+    Offer offer;
+    offer.number = QStringLiteral("03/05.24");
+    offer.date = QStringLiteral("15.05.2024.");
+    offer.time = QStringLiteral("10:30");
+    offer.place = QStringLiteral("Zagreb");
+    offer.type = QStringLiteral("Materijal");
+    offer.client = QStringLiteral("Ivan Horvat");
+    offer.clientOib = QStringLiteral("12345678901");
+    offer.clientAddress = QStringLiteral("Ilica 12");
+    offer.clientPhone = QStringLiteral("091 234 5678");
+    offer.clientEmail = QStringLiteral("ivan@example.com");
+    offer.object = QStringLiteral("Kuća Horvat");
+    offer.note = QStringLiteral("Cijene vrijede 30 dana.\nPlaćanje po završetku.");
+    offer.discountPercent = 10;
+    offer.vatEnabled = true;
+    offer.vatPercent = 25;
+    offer.items = {
+        item(QStringLiteral("Pločice polaganje"), QStringLiteral("Rad / ruke"), 24.5, QStringLiteral("m2"), 18.5),
+        item(QStringLiteral("Ljepilo C2TE"), QStringLiteral("Materijal"), 12, QStringLiteral("kom"), 14.9),
+        item(QStringLiteral("Odvoz šute"), QStringLiteral("Usluga"), 1, QStringLiteral("tura"), 80)};
+    return offer;
+}
+
+// A totals line: far right of the page, the label and then the amount at the line's end.
+bool hasTotalLine(const QString& text, const QString& label, const QString& amount) {
+    const QRegularExpression line(QStringLiteral("^ {20,}") + QRegularExpression::escape(label) + QStringLiteral(" +") +
+                                      QRegularExpression::escape(amount) + QStringLiteral("$"),
+                                  QRegularExpression::MultilineOption);
+    return line.match(text).hasMatch();
+}
+
+bool hasLabelLine(const QString& text, const QString& label) {
+    const QRegularExpression line(QStringLiteral("^ {20,}") + QRegularExpression::escape(label) +
+                                      QStringLiteral(" +-?[0-9.]+,[0-9]{2} "),
+                                  QRegularExpression::MultilineOption);
+    return line.match(text).hasMatch();
+}
+
+class OfferDocument : public ::testing::Test {
+protected:
+    void SetUp() override { currentAppLanguage = AppLanguage::en; }
+    void TearDown() override { currentAppLanguage = AppLanguage::hr; }
+};
+
+TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
+    const QByteArray pdf = makeOfferPdf(sampleOffer(), CompanySettings{});
+
+    const QString info = test::pdfInfo(pdf);
+    EXPECT_EQ(test::pdfPageCount(pdf), 1);
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
+    const QString fonts = test::pdfFonts(pdf);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("LiberationSans-Bold .* yes ")).match(fonts).hasMatch())
+        << fonts.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("LiberationSans .* yes ")).match(fonts).hasMatch())
+        << fonts.toStdString();
+
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("MERIVO"),
+                               tr("pdfImportant"),
+                               tr("numberLabel") + QStringLiteral(" 03/05.24"),
+                               tr("date") + QStringLiteral(": 15.05.2024."),
+                               tr("time") + QStringLiteral(": 10:30"),
+                               tr("place") + QStringLiteral(": Zagreb"),
+                               tr("currency") + QStringLiteral(": EUR"),
+                               tr("vat") + QStringLiteral(": 25%"),
+                               tr("pdfClient"),
+                               tr("pdfObject"),
+                               QStringLiteral("Ivan Horvat"),
+                               QStringLiteral("Kuća Horvat"),
+                               QStringLiteral("Ilica 12"),
+                               tr("typeLabel") + QLatin1Char(' ') + tr("material"),
+                               QStringLiteral("OIB: 12345678901"),
+                               tr("telLabel") + QStringLiteral(" 091 234 5678"),
+                               QStringLiteral("ivan@example.com"),
+                               tr("pdfDescription"),
+                               tr("pdfQty"),
+                               tr("unit"),
+                               tr("type"),
+                               tr("pdfAmount"),
+                               tr("payable"),
+                               tr("pdfNote"),
+                               QStringLiteral("Cijene vrijede 30 dana."),
+                               QStringLiteral("Plaćanje po završetku."),
+                               tr("pdfScan")}));
+
+    // Rows: position from 1, two-decimal quantities, display units and types, line amounts.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 +Pločice polaganje +24\\.50 +m² +") + tr("labor") +
+                                       QStringLiteral(" +453,25 EUR$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 +Ljepilo C2TE +12\\.00 +pcs +") + tr("material") +
+                                       QStringLiteral(" +178,80 EUR$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(text)
+                    .hasMatch());
+    EXPECT_TRUE(text.contains(QStringLiteral("1.00")) && text.contains(QStringLiteral("tura")) &&
+                text.contains(QStringLiteral("Usluga")));
+    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("801,06 EUR"))) << text.toStdString();
+
+    // The logo stays lossless (no JPEG re-encoding of its lettering).
+    const QStringList images = test::pdfImages(pdf).split(QLatin1Char('\n')).filter(QStringLiteral(" image "));
+    ASSERT_FALSE(images.isEmpty());
+    EXPECT_FALSE(images.first().contains(QStringLiteral("jpeg"))) << images.first().toStdString();
+}
+
+TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
+    struct Case {
+        const char* name;
+        QList<OfferItem> items;
+        double discount;
+        bool vat;
+        double vatPercent;
+        QList<std::pair<QString, QString>> lines; // label, amount
+        QStringList absent;
+    };
+    const OfferItem material1000 =
+        item(QStringLiteral("Cement"), QStringLiteral("Materijal"), 10, QStringLiteral("kom"), 100);
+    const OfferItem labor = item(QStringLiteral("Zidanje"), QStringLiteral("Rad / ruke"), 2, QStringLiteral("h"), 30);
+    const OfferItem other = item(QStringLiteral("Prijevoz"), QStringLiteral("Usluga"), 1, QStringLiteral("kom"), 50);
+    const QString discount10 = tr("discount") + QStringLiteral(" (10%)");
+    const QString vat13 = tr("vatAmount") + QStringLiteral(" (13.50%)");
+    const QString vat25 = tr("vatAmount") + QStringLiteral(" (25%)");
+    const std::vector<Case> cases{
+        {"no items",
+         {},
+         0,
+         false,
+         25,
+         {{tr("subtotal"), QStringLiteral("0,00 EUR")}, {tr("payable"), QStringLiteral("0,00 EUR")}},
+         {tr("material"), tr("labor"), tr("laborMaterial"), tr("discount"), tr("vatAmount")}},
+        {"no items, VAT on", {}, 0, true, 25, {{vat25, QStringLiteral("0,00 EUR")}}, {tr("material")}},
+        {"only other types",
+         {other},
+         0,
+         false,
+         25,
+         {{tr("subtotal"), QStringLiteral("50,00 EUR")}},
+         {tr("material"), tr("labor"), tr("laborMaterial")}},
+        {"only material",
+         {material1000},
+         0,
+         false,
+         25,
+         {{tr("material"), QStringLiteral("1.000,00 EUR")}},
+         {tr("labor"), tr("laborMaterial")}},
+        {"material and labour",
+         {material1000, labor},
+         0,
+         false,
+         25,
+         {{tr("material"), QStringLiteral("1.000,00 EUR")},
+          {tr("labor"), QStringLiteral("60,00 EUR")},
+          {tr("laborMaterial"), QStringLiteral("1.060,00 EUR")}},
+         {}},
+        {"discount 10 on 1000",
+         {material1000},
+         10,
+         false,
+         25,
+         {{discount10, QStringLiteral("-100,00 EUR")},
+          {tr("subtotal"), QStringLiteral("900,00 EUR")},
+          {tr("payable"), QStringLiteral("900,00 EUR")}},
+         {tr("vatAmount")}},
+        {"VAT 13.5",
+         {material1000},
+         0,
+         true,
+         13.5,
+         {{vat13, QStringLiteral("135,00 EUR")}, {tr("payable"), QStringLiteral("1.135,00 EUR")}},
+         {tr("discount")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer offer;
+        offer.number = QStringLiteral("1/1");
+        offer.items = c.items;
+        offer.discountPercent = c.discount;
+        offer.vatEnabled = c.vat;
+        offer.vatPercent = c.vatPercent;
+        const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}));
+        for (const auto& [label, amount] : c.lines)
+            EXPECT_TRUE(hasTotalLine(text, label, amount)) << label.toStdString() << " " << amount.toStdString() << "\n"
+                                                           << text.toStdString();
+        for (const QString& label : c.absent)
+            EXPECT_FALSE(hasLabelLine(text, label)) << label.toStdString();
+        // The strip names the VAT rate only when VAT is on.
+        EXPECT_EQ(text.contains(tr("vat") + QStringLiteral(": ")), c.vat);
+    }
+}
+
+TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
+    Offer offer;
+    offer.number = QStringLiteral("7/24");
+    offer.place = QStringLiteral("   ");
+    offer.client = QStringLiteral("Ana");
+    const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}));
+    EXPECT_FALSE(text.contains(tr("place") + QStringLiteral(":")));
+    EXPECT_FALSE(text.contains(QStringLiteral("OIB:")));
+    EXPECT_FALSE(text.contains(tr("telLabel")));
+    EXPECT_FALSE(text.contains(tr("typeLabel")));
+    EXPECT_FALSE(text.contains(tr("pdfNote")));
+    EXPECT_TRUE(inOrder(text, {tr("pdfClient"), tr("pdfObject"), QStringLiteral("Ana")}));
+}
+
+TEST_F(OfferDocument, TextsFollowTheInterfaceLanguage) {
+    for (AppLanguage language : allAppLanguages) {
+        currentAppLanguage = language;
+        SCOPED_TRACE(languageCode(language).toStdString());
+        const QString text = pdfText(makeOfferPdf(sampleOffer(), CompanySettings{}));
+        EXPECT_TRUE(inOrder(text, {tr("pdfImportant"), tr("pdfClient"), tr("pdfDescription"), tr("subtotal"),
+                                   tr("payable"), tr("pdfNote"), tr("pdfScan")}));
+    }
+}
+
+TEST_F(OfferDocument, QrCodeCarriesTheOfferPayload) {
+    const Offer offer = sampleOffer();
+    EXPECT_EQ(qrData(offer),
+              QStringLiteral("MERIVO|PONUDA|03/05.24|15.05.2024.|10:30|Ivan Horvat|Kuća Horvat|801.06|EUR"));
+    EXPECT_EQ(test::qrPayloadOfFirstPage(makeOfferPdf(offer, CompanySettings{})), qrData(offer));
+}
+
+TEST_F(OfferDocument, LongItemListBreaksBetweenRowsWithoutRepeatingTheHeader) {
+    Offer offer;
+    offer.number = QStringLiteral("9/24");
+    for (int i = 1; i <= 70; ++i)
+        offer.items << item(QStringLiteral("Stavka %1").arg(i), QStringLiteral("Materijal"), 1, QStringLiteral("kom"),
+                            i);
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const int pages = test::pdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page, page);
+        EXPECT_EQ(text.contains(tr("pdfDescription")), page == 1) << "page " << page;
+        all += text;
+    }
+    // Every row is printed whole exactly once, in order across the breaks.
+    QStringList rows;
+    for (int i = 1; i <= 70; ++i)
+        rows << QStringLiteral("Stavka %1 ").arg(i);
+    EXPECT_TRUE(inOrder(all, rows));
+    EXPECT_EQ(all.count(QStringLiteral("Stavka 70 ")), 1);
+    EXPECT_TRUE(inOrder(all, {QStringLiteral("Stavka 70 "), tr("payable"), tr("pdfScan")}));
+}
+
+TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("rad_1.jpg"));
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(image.save(photo, "JPEG"));
+
+    Offer offer = sampleOffer();
+    EXPECT_EQ(test::pdfPageCount(makeOfferPdf(offer, CompanySettings{})), 1);
+
+    offer.previousWorks = {photo, folder.filePath(QStringLiteral("moved_away.jpg"))};
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
+    EXPECT_FALSE(pdfText(pdf, 1, 1).contains(tr("pdfPrevious")));
+    const QString photoPage = pdfText(pdf, 2, 2);
+    EXPECT_TRUE(inOrder(photoPage, {tr("pdfPrevious"), tr("offerLabel") + QStringLiteral(" 03/05.24"),
+                                    QStringLiteral("Slika nije dostupna")}));
+    const QString images = test::pdfImages(pdf);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +2 +\\d+ +image .* jpeg ")).match(images).hasMatch())
+        << images.toStdString();
+}
+
+TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
+    QTemporaryDir folder;
+    const QString notAPhoto = folder.filePath(QStringLiteral("rad_2.jpg"));
+    QFile file(notAPhoto);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no picture");
+    file.close();
+
+    Offer withBrokenPhoto = sampleOffer();
+    withBrokenPhoto.previousWorks = {notAPhoto};
+    CompanySettings brokenLogo;
+    brokenLogo.logoData = QString::fromLatin1(QByteArray("no image here").toBase64());
+
+    const std::vector<std::pair<const char*, std::function<QByteArray()>>> cases{
+        {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}); }},
+        {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo); }},
+    };
+    for (const auto& [name, build] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            build();
+            ADD_FAILURE() << "built a document";
+        } catch (const Error& error) {
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+    }
+}
+
+} // namespace
