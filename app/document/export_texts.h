@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The names and texts the exports hand to the outside: file names, the print job's name, and the
+// web mail compose address with its subject and text.
+namespace merivo {
+
+// "ponuda_" + the offer number with every "/" made "_" + "." + extension: 01/03.24 gives
+// ponuda_01_03.24.pdf. Other characters stay; the savers make the name safe for the disk.
+QString exportFileName(const QString& offerNumber, const QString& extension);
+
+// The print job's name and the e-mail's subject: "OFFER 01/03.24" in the interface language.
+QString offerHeading(const QString& offerNumber);
+
+// The e-mail's text: "Offer 01/03.24." and a line that the PDF is in the Downloads folder.
+QString emailBody(const QString& offerNumber);
+
+// `text` encoded as a form query value: UTF-8, a space as "+", and every byte other than ASCII
+// letters, digits and - _ . ! ~ * ' ( ) as %XX.
+QByteArray formEncode(const QString& text);
+
+// The web mail compose page with the subject and text filled in (keys view, fs, su, body).
+QUrl emailComposeUrl(const QString& subject, const QString& body);
+
+} // namespace merivo

@@ -1,0 +1,72 @@
+#include "qt_printing.h"
+
+#include "core/errors.h"
+#include "document/pdf_raster.h"
+#include "pdf_printing.h"
+#include "platform/service_error.h"
+
+#include <QApplication>
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+namespace merivo::services {
+
+QCoro::Task<bool> QtPrinting::layoutPdf(QString jobName, std::function<QByteArray(const QPageSize&)> build) {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(jobName);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(jobName);
+    dialog->open();
+    // Awaitables are named, never temporaries inside co_await: GCC 12 destroys those twice.
+    auto closed = qCoro(dialog.data(), &QDialog::finished);
+    const int answer = co_await closed;
+    if (answer != QDialog::Accepted)
+        co_return false;
+
+    QByteArray pdf = build(printer->pageLayout().pageSize());
+    QFuture<QString> printing =
+        QtConcurrent::run([printer, pdf = std::move(pdf)] { return printPdfPages(pdf, *printer); });
+    const QString failure = co_await printing;
+    if (!failure.isEmpty())
+        throw platform::ServiceError(failure);
+    co_return true;
+}
+
+QCoro::Task<QList<QImage>> QtPrinting::raster(QByteArray pdf, QList<int> pages, double dpi) {
+    struct Rasters {
+        QList<QImage> images;
+        QString failure;
+    };
+    QFuture<Rasters> rasterising = QtConcurrent::run([pdf = std::move(pdf), pages, dpi] {
+        Rasters rasters;
+        const int pageCount = pdfPageCount(pdf);
+        if (pageCount <= 0) {
+            rasters.failure = QStringLiteral("The document could not be read as a PDF.");
+            return rasters;
+        }
+        try {
+            for (int page : pages) {
+                if (page >= 0 && page < pageCount) // pages the document lacks give no picture
+                    rasters.images.append(renderPdfPage(pdf, page, dpi));
+            }
+        } catch (const Error& error) {
+            rasters.failure = error.message();
+        }
+        return rasters;
+    });
+    const Rasters result = co_await rasterising;
+    if (!result.failure.isEmpty())
+        throw platform::ServiceError(result.failure);
+    co_return result.images;
+}
+
+} // namespace merivo::services

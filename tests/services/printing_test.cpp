@@ -1,0 +1,130 @@
+// Printing and rasterising PDF pages: what reaches the printer and the pictures, checked by
+// reading the printed file back.
+
+#include "pdf_printing.h"
+#include "qt_printing.h"
+
+#include "document/pdf_raster.h"
+#include "fakes/wait_for_task.h"
+#include "platform/service_error.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+using merivo::test::waitForTask;
+
+namespace {
+
+const QColor pageColours[] = {Qt::red, Qt::blue, Qt::green};
+
+// An A4 PDF whose page n is marked by a large square of pageColours[n] in its middle.
+QByteArray markedPdf(int pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRectF(150, 300, 300, 240), pageColours[page]);
+    }
+    painter.end();
+    return bytes;
+}
+
+// Which of pageColours fills the middle of the picture (-1: none).
+int markOf(const QImage& picture) {
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    for (int n = 0; n < 3; ++n) {
+        const QColor mark = pageColours[n];
+        if (qAbs(middle.red() - mark.red()) + qAbs(middle.green() - mark.green()) + qAbs(middle.blue() - mark.blue()) <
+            60)
+            return n;
+    }
+    return -1;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PrintingRaster, GivesTheAskedPagesOnWhite) {
+    services::QtPrinting printing;
+    const QList<QImage> first = waitForTask(printing.raster(markedPdf(2), {0}, 150));
+    ASSERT_EQ(first.size(), 1);
+    const QImage& page = first.front();
+    EXPECT_NEAR(page.width(), 1240, 1);
+    EXPECT_NEAR(page.height(), 1754, 1);
+    EXPECT_FALSE(page.hasAlphaChannel());
+    EXPECT_EQ(page.pixelColor(5, 5), QColor(Qt::white)); // paper, not transparent black
+    EXPECT_EQ(markOf(page), 0);
+
+    const QList<QImage> second = waitForTask(printing.raster(markedPdf(2), {1, 7}, 72));
+    ASSERT_EQ(second.size(), 1); // page 7 does not exist
+    EXPECT_EQ(markOf(second.front()), 1);
+}
+
+TEST(PrintingRaster, BytesThatAreNoPdfAreAReadableError) {
+    services::QtPrinting printing;
+    EXPECT_THROW(waitForTask(printing.raster("not a pdf", {0}, 150)), platform::ServiceError);
+}
+
+TEST(PrintPdfPages, PrintsTheChosenPagesInTheChosenOrder) {
+    const struct {
+        const char* name;
+        int from, to; // 1-based as in the print dialog; 0 = all
+        QPrinter::PageOrder order;
+        QList<int> printedMarks;
+    } cases[] = {
+        {"all pages", 0, 0, QPrinter::FirstPageFirst, {0, 1, 2}},
+        {"pages 2 to 3", 2, 3, QPrinter::FirstPageFirst, {1, 2}},
+        {"last page first", 0, 0, QPrinter::LastPageFirst, {2, 1, 0}},
+        {"range beyond the end", 3, 9, QPrinter::FirstPageFirst, {2}},
+    };
+    const QByteArray pdf = markedPdf(3);
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        printer.setResolution(96); // enough to tell the pages apart, and quick
+        printer.setPageOrder(c.order);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+
+        ASSERT_EQ(services::printPdfPages(pdf, printer), QString()) << c.name;
+
+        const QByteArray printed = readFile(output);
+        QList<int> marks;
+        for (int page = 0; page < services::pdfPageCount(printed); ++page)
+            marks.append(markOf(renderPdfPage(printed, page, 36)));
+        EXPECT_EQ(marks, c.printedMarks) << c.name;
+        EXPECT_NEAR(renderPdfPage(printed, 0, 72).width(), 595, 1) << c.name; // A4 paper
+    }
+}
+
+TEST(PrintPdfPages, BytesThatAreNoPdfAreReportedNotPrinted) {
+    QTemporaryDir folder;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
+    EXPECT_FALSE(services::printPdfPages("garbage", printer).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("printed.pdf"))));
+}
