@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QImage>
 
+#include <map>
+#include <utility>
+
 namespace merivo::layout {
 
 namespace {
@@ -38,11 +41,19 @@ void loadDocumentFonts() {
 }
 
 QFont documentFont(qreal size, bool bold) {
+    // Copies of one QFont share their resolved font engine; a document asks for a handful of
+    // sizes thousands of times.
+    static std::map<std::pair<qreal, bool>, QFont> made;
+    const auto key = std::make_pair(size, bold);
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
     QFont font(loadedFamily().isEmpty() ? QStringLiteral("Liberation Sans") : loadedFamily());
     font.setPointSizeF(size);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
+    if (!loadedFamily().isEmpty())
+        made.emplace(key, font);
     return font;
 }
 

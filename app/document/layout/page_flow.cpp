@@ -24,7 +24,8 @@ std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usabl
                 continue;
         } else if (breakPending || !fits) {
             if (band.height > usableHeight + tolerance)
-                throw Error(QStringLiteral("A part of the document is taller than a page (%1 pt of %2 pt).")
+                throw Error(QStringLiteral("A part of the document, such as a very long note or item "
+                                           "description, is taller than a page (%1 pt of %2 pt).")
                                 .arg(band.height, 0, 'f', 1)
                                 .arg(usableHeight, 0, 'f', 1));
             if (!pages.back().empty())
