@@ -5,20 +5,23 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace merivo {
 
 namespace {
 
-void appendShortestDecimal(QByteArray& out, double value) {
+// The text is built in a std::string: appending single bytes to it is far cheaper than to a
+// QByteArray, and the stored state of a busy contractor runs to tens of megabytes.
+void appendShortestDecimal(std::string& out, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const qsizetype length = result.ptr - buffer;
+    const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
     out.append(buffer, length);
     // to_chars gives "25" for 25.0; the stored form marks whole numbers with ".0". Exponent forms
     // ("1e+21") are already unambiguous and must stay valid JSON, so they are left alone.
     bool onlyDigits = true;
-    for (qsizetype i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
         if (buffer[i] != '-' && (buffer[i] < '0' || buffer[i] > '9')) {
             onlyDigits = false;
             break;
@@ -28,47 +31,77 @@ void appendShortestDecimal(QByteArray& out, double value) {
         out.append(".0", 2);
 }
 
-void appendString(QByteArray& out, const QString& text) {
+void appendEscapedAscii(std::string& out, char16_t c) {
     static const char hex[] = "0123456789abcdef";
-    out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out.append("\\\"", 2);
-            break;
-        case '\\':
-            out.append("\\\\", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        case '\t':
-            out.append("\\t", 2);
-            break;
-        case '\b':
-            out.append("\\b", 2);
-            break;
-        case '\f':
-            out.append("\\f", 2);
-            break;
-        default:
-            if (byte < 0x20) {
-                const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xf]};
-                out.append(escape, sizeof escape);
-            } else {
-                out.append(c);
-            }
+    switch (c) {
+    case u'"':
+        out.append("\\\"", 2);
+        return;
+    case u'\\':
+        out.append("\\\\", 2);
+        return;
+    case u'\n':
+        out.append("\\n", 2);
+        return;
+    case u'\r':
+        out.append("\\r", 2);
+        return;
+    case u'\t':
+        out.append("\\t", 2);
+        return;
+    case u'\b':
+        out.append("\\b", 2);
+        return;
+    case u'\f':
+        out.append("\\f", 2);
+        return;
+    default:
+        if (c < 0x20) {
+            const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out.append(escape, sizeof escape);
+        } else {
+            out.push_back(static_cast<char>(c));
         }
     }
-    out.append('"');
 }
 
-void append(QByteArray& out, const JsonValue& value) {
+void appendCodePoint(std::string& out, char32_t code) {
+    if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+}
+
+// A JSON string in UTF-8. A lone surrogate (text that is not valid UTF-16) becomes U+FFFD, so the
+// stored text is always valid UTF-8.
+void appendString(std::string& out, const QString& text) {
+    out.push_back('"');
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            appendEscapedAscii(out, c);
+        } else if (QChar::isHighSurrogate(c) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+            appendCodePoint(out, QChar::surrogateToUcs4(c, p[1]));
+            ++p;
+        } else if (QChar::isSurrogate(c)) {
+            appendCodePoint(out, 0xFFFD);
+        } else {
+            appendCodePoint(out, c);
+        }
+    }
+    out.push_back('"');
+}
+
+void append(std::string& out, const JsonValue& value) {
     std::visit(
         [&out](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -84,23 +117,25 @@ void append(QByteArray& out, const JsonValue& value) {
             } else if constexpr (std::is_same_v<T, QString>) {
                 appendString(out, v);
             } else if constexpr (std::is_same_v<T, JsonArray>) {
-                out.append('[');
+                out.push_back('[');
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (i > 0)
-                        out.append(',');
+                        out.push_back(',');
                     append(out, v[i]);
                 }
-                out.append(']');
+                out.push_back(']');
             } else {
-                out.append('{');
+                out.push_back('{');
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (i > 0)
-                        out.append(',');
-                    appendString(out, QString::fromLatin1(v[i].key));
-                    out.append(':');
+                        out.push_back(',');
+                    // Keys are the records' own ASCII identifiers: nothing to escape.
+                    out.push_back('"');
+                    out.append(v[i].key);
+                    out.append("\":", 2);
                     append(out, v[i].value);
                 }
-                out.append('}');
+                out.push_back('}');
             }
         },
         value.variant());
@@ -109,9 +144,9 @@ void append(QByteArray& out, const JsonValue& value) {
 } // namespace
 
 QByteArray writeJson(const JsonValue& value) {
-    QByteArray out;
+    std::string out;
     append(out, value);
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QJsonValue toQJsonValue(const JsonValue& value) {
@@ -142,9 +177,9 @@ QJsonValue toQJsonValue(const JsonValue& value) {
 }
 
 QString shortestDecimal(double value) {
-    QByteArray text;
+    std::string text;
     appendShortestDecimal(text, value);
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace merivo

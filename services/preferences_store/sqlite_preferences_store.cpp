@@ -32,11 +32,11 @@ SqlitePreferencesStore::SqlitePreferencesStore(QString databasePath)
     , m_connectionPrefix(QStringLiteral("merivo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 SqlitePreferencesStore::~SqlitePreferencesStore() {
+    // Connections may belong to worker threads that are gone by now; removing them closes them
+    // without touching them from this thread.
     for (const QString& name : QSqlDatabase::connectionNames()) {
-        if (name.startsWith(m_connectionPrefix)) {
-            QSqlDatabase::database(name, false).close();
+        if (name.startsWith(m_connectionPrefix))
             QSqlDatabase::removeDatabase(name);
-        }
     }
 }
 
