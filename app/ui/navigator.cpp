@@ -56,8 +56,8 @@ void Navigator::remove(Page* page) {
     const int index = indexOf(page);
     if (index < 0)
         return;
+    // The page itself is deleted by whoever awaits it, once it has resumed (push, pushAndWait).
     removeWidget(page);
-    page->deleteLater();
     if (QWidget* top = topPage())
         setCurrentWidget(top);
 }
@@ -67,6 +67,8 @@ QCoro::Task<> Navigator::pushAndWait(Page* page) {
     QPointer<Page> guard(page);
     if (!page->isFinished())
         co_await qCoro(page, &Page::finished);
+    if (guard)
+        guard->deleteLater();
 }
 
 void Navigator::retranslateAll() {

@@ -34,6 +34,8 @@ public:
         if (!guard)
             co_return std::nullopt;
         std::any result = guard->takeResult();
+        // Only now: deleting the page earlier would drop the queued wake-up of this coroutine.
+        guard->deleteLater();
         if (!result.has_value())
             co_return std::nullopt;
         co_return std::any_cast<Result>(std::move(result));
