@@ -1,0 +1,176 @@
+#include "price_editor_page.h"
+
+#include "labelled_field.h"
+
+#include "core/app_language.h"
+#include "core/catalogue.h"
+#include "core/formatting.h"
+#include "core/item_vocabulary.h"
+#include "core/json_value.h"
+#include "core/number_reading.h"
+#include "ui/icons.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace merivo {
+
+namespace {
+
+const QString otherUnitValue = QStringLiteral("other");
+
+bool isListedUnit(const QString& unit) {
+    return unit == unitPiece() || unit == QLatin1String("m2") || unit == QLatin1String("m3");
+}
+
+QComboBox* comboBox(const QStringList& values) {
+    auto* box = new QComboBox;
+    for (const QString& value : values)
+        box->addItem(QString(), value);
+    return box;
+}
+
+} // namespace
+
+PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
+    : ui::Page(parent)
+    , m_isNew(!item)
+    , m_quantity(item ? shortestDecimal(item->quantity) : QStringLiteral("1"))
+    , m_type(item ? item->type : typeMaterial())
+    // The currency can only be chosen in Croatian; every other language works in euro.
+    , m_currency(currentAppLanguage == AppLanguage::hr && item && item->currency == currencyBam() ? currencyBam()
+                                                                                                  : currencyEur()) {
+    setObjectName(QStringLiteral("priceEditorPage"));
+    buildForm();
+    if (item) {
+        m_name->setText(item->name);
+        m_unit->setText(item->unit);
+        m_price->setText(fixedDecimals(item->price, 2));
+    } else {
+        m_unit->setText(unitPiece());
+    }
+    retranslate();
+}
+
+void PriceEditorPage::buildForm() {
+    m_name = new QLineEdit;
+    m_nameField = new settings::LabelledField(QString(), m_name);
+    bodyLayout()->addWidget(m_nameField);
+
+    m_typeBox = comboBox({typeMaterial(), typeLabor()});
+    m_typeField = new settings::LabelledField(QString(), m_typeBox);
+    connect(m_typeBox, &QComboBox::activated, this, [this](int index) {
+        const QString value = m_typeBox->itemData(index).toString();
+        m_type = value.isEmpty() ? typeMaterial() : value;
+        redraw();
+    });
+    bodyLayout()->addWidget(m_typeField);
+
+    m_unitBox = comboBox({unitPiece(), QStringLiteral("m2"), QStringLiteral("m3"), otherUnitValue});
+    m_unitBoxField = new settings::LabelledField(QString(), m_unitBox);
+    connect(m_unitBox, &QComboBox::activated, this, &PriceEditorPage::chooseUnit);
+
+    m_currencyBox = comboBox({currencyEur(), currencyBam()});
+    m_currencyField = new settings::LabelledField(QString(), m_currencyBox);
+    connect(m_currencyBox, &QComboBox::activated, this, [this](int index) {
+        const QString value = m_currencyBox->itemData(index).toString();
+        m_currency = value.isEmpty() ? currencyEur() : value;
+        redraw();
+    });
+    m_price = new QLineEdit;
+    m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_priceField = new settings::LabelledField(QString(), m_price);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(12);
+    right->addWidget(m_currencyField);
+    right->addWidget(m_priceField);
+    right->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_unitBoxField);
+    left->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(16);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    bodyLayout()->addLayout(columns);
+
+    m_unit = new QLineEdit;
+    m_otherUnitField = new settings::LabelledField(QString(), m_unit);
+    bodyLayout()->addWidget(m_otherUnitField);
+    bodyLayout()->addSpacing(24); // the last field stays clear of the bottom bar
+
+    auto* bar = new QWidget;
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 10, 16, 10);
+    m_saveButton = new QPushButton(ui::icons::save(), QString());
+    m_saveButton->setObjectName(QStringLiteral("filledButton"));
+    m_saveButton->setMinimumHeight(44);
+    connect(m_saveButton, &QPushButton::clicked, this, &PriceEditorPage::_save);
+    barLayout->addWidget(m_saveButton);
+    setBottomBar(bar);
+}
+
+void PriceEditorPage::chooseUnit(int index) {
+    const QString value = m_unitBox->itemData(index).toString();
+    m_unit->setText(value == otherUnitValue ? QString() : value);
+    redraw();
+    if (value == otherUnitValue)
+        m_unit->setFocus(Qt::OtherFocusReason);
+}
+
+void PriceEditorPage::retranslate() {
+    setTitle(text::trc(m_isNew ? "newPrice" : "editItem"));
+    m_nameField->setLabel(text::trc("priceName"));
+    m_typeField->setLabel(text::trc("type"));
+    m_typeBox->setItemText(0, text::trc("material"));
+    m_typeBox->setItemText(1, text::trc("labor"));
+    m_unitBoxField->setLabel(text::trc("unit"));
+    m_unitBoxField->setNote(text::trc("unitHint"));
+    for (int i = 0; i < 3; ++i)
+        m_unitBox->setItemText(i, displayUnit(m_unitBox->itemData(i).toString()));
+    m_unitBox->setItemText(3, text::trc("otherUnit"));
+    m_currencyField->setLabel(text::trc("currency"));
+    m_currencyBox->setItemText(0, text::trc("eur"));
+    m_currencyBox->setItemText(1, text::trc("bam"));
+    m_otherUnitField->setLabel(text::trc("otherUnit"));
+    m_otherUnitField->setNote(text::trc("unitHint"));
+    m_saveButton->setText(text::trc("saveItem"));
+    m_saveButton->setAccessibleName(text::trc("saveItem"));
+    redraw();
+}
+
+void PriceEditorPage::redraw() {
+    m_typeBox->setCurrentIndex(m_typeBox->findData(m_type));
+    const QString unit = m_unit->text();
+    m_unitBox->setCurrentIndex(isListedUnit(unit) ? m_unitBox->findData(unit) : -1);
+    m_currencyField->setVisible(currentAppLanguage == AppLanguage::hr);
+    m_currencyBox->setCurrentIndex(m_currencyBox->findData(m_currency));
+    m_priceField->setLabel(text::trc("price") +
+                           (m_currency == currencyBam() ? QStringLiteral(" (KM)") : QStringLiteral(" (€)")));
+    m_otherUnitField->setVisible(!isListedUnit(unit));
+}
+
+void PriceEditorPage::_save() {
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        showMessage(text::trc("enterName"));
+        m_name->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    PriceItem item;
+    item.name = name;
+    item.type = m_type;
+    const QString unit = m_unit->text().trimmed();
+    item.unit = unit.isEmpty() ? unitPiece() : unit;
+    const double quantity = readDecimalOr(m_quantity, 1);
+    item.quantity = quantity > 0 ? quantity : 1;
+    item.price = readDecimalOr(m_price->text(), 0);
+    item.currency = m_currency;
+    finishWith(item);
+}
+
+} // namespace merivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/price_item.h"
+#include "ui/page.h"
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace merivo {
+
+namespace settings {
+class LabelledField;
+}
+
+// Types in or changes one entry of the price list: name, type, unit, currency and price. It never
+// changes the entry it was given; saving closes it with a new PriceItem, back with none.
+class PriceEditorPage : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PriceEditorPage(std::optional<PriceItem> item, QWidget* parent = nullptr);
+
+    void _save();
+
+protected:
+    void retranslate() override;
+
+private:
+    void buildForm();
+    void redraw();
+    void chooseUnit(int index);
+
+    const bool m_isNew;
+    // The default quantity is not shown here: it is carried through an edit unchanged.
+    QString m_quantity;
+    QString m_type;
+    QString m_currency;
+
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_unit = nullptr;
+    QLineEdit* m_price = nullptr;
+    QComboBox* m_typeBox = nullptr;
+    QComboBox* m_unitBox = nullptr;
+    QComboBox* m_currencyBox = nullptr;
+    settings::LabelledField* m_nameField = nullptr;
+    settings::LabelledField* m_typeField = nullptr;
+    settings::LabelledField* m_unitBoxField = nullptr;
+    settings::LabelledField* m_currencyField = nullptr;
+    settings::LabelledField* m_priceField = nullptr;
+    settings::LabelledField* m_otherUnitField = nullptr;
+    QPushButton* m_saveButton = nullptr;
+};
+
+} // namespace merivo

@@ -1,0 +1,213 @@
+#include "settings_page.h"
+
+#include "labelled_field.h"
+#include "logo_preview.h"
+#include "price_card.h"
+#include "working_copies.h"
+
+#include "core/catalogue.h"
+#include "ui/icons.h"
+#include "ui/section_heading.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace merivo {
+
+QString languageName(AppLanguage language) {
+    switch (language) {
+    case AppLanguage::hr:
+        return QStringLiteral("Hrvatski");
+    case AppLanguage::en:
+        return QStringLiteral("English");
+    case AppLanguage::de:
+        return QStringLiteral("Deutsch");
+    case AppLanguage::it:
+        return QStringLiteral("Italiano");
+    case AppLanguage::sl:
+        return QStringLiteral("Slovenščina");
+    }
+    return {};
+}
+
+namespace {
+
+QLabel* hintLabel() {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("hint"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QToolButton* iconButton(const QIcon& icon) {
+    auto* button = new QToolButton;
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    return button;
+}
+
+void setTooltipName(QAbstractButton* button, const QString& text) {
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& prices,
+                           std::function<void(AppLanguage)> onLanguageChanged, platform::ImagePicker* imagePicker,
+                           ui::Navigator& navigator, QWidget* parent)
+    : ui::Page(parent)
+    , m_settings(settings::copyOf(settings))
+    , m_prices(settings::copiesOf(prices))
+    , m_onLanguageChanged(std::move(onLanguageChanged))
+    , m_imagePicker(imagePicker)
+    , m_navigator(navigator) {
+    setObjectName(QStringLiteral("settingsPage"));
+    buildCompanySection();
+    buildLogoSection();
+    buildLanguageSection();
+    buildPriceSection();
+    bodyLayout()->addSpacing(32); // the last card stays clear of the bottom bar
+
+    auto* bar = new QWidget;
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 10, 16, 10);
+    m_saveButton = new QPushButton(ui::icons::save(), QString());
+    m_saveButton->setObjectName(QStringLiteral("filledButton"));
+    m_saveButton->setMinimumHeight(44);
+    connect(m_saveButton, &QPushButton::clicked, this, &SettingsPage::_save);
+    barLayout->addWidget(m_saveButton);
+    setBottomBar(bar);
+
+    retranslate();
+}
+
+settings::LabelledField* SettingsPage::_field(const QString& text, const char* labelKey, int maxLines) {
+    QWidget* input = nullptr;
+    if (maxLines == 1) {
+        auto* line = new QLineEdit(text);
+        line->setInputMethodHints(Qt::ImhNone);
+        input = line;
+    } else {
+        auto* lines = new QPlainTextEdit(text);
+        lines->setTabChangesFocus(true);
+        lines->setInputMethodHints(Qt::ImhMultiLine);
+        const int lineHeight = lines->fontMetrics().lineSpacing();
+        lines->setFixedHeight(lineHeight * maxLines + 2 * 8 + 2 * lines->frameWidth() + 4);
+        input = lines;
+    }
+    return new settings::LabelledField(text::trc(labelKey), input);
+}
+
+void SettingsPage::buildCompanySection() {
+    m_companyHeading = new ui::SectionHeading(QString());
+    bodyLayout()->addWidget(m_companyHeading);
+    m_fields = {TextField{"companyName", _field(m_settings.name, "companyName")},
+                TextField{"address", _field(m_settings.address, "address")},
+                TextField{"oibLabel", _field(m_settings.oib, "oibLabel")},
+                TextField{"phone", _field(m_settings.phone, "phone")},
+                TextField{"email", _field(m_settings.email, "email")},
+                TextField{"note", _field(m_settings.note, "note", 3)}};
+    for (const TextField& field : m_fields)
+        bodyLayout()->addWidget(field.field);
+}
+
+void SettingsPage::buildLogoSection() {
+    m_logoHeading = new ui::SectionHeading(QString());
+    bodyLayout()->addWidget(m_logoHeading);
+    m_logoHint = hintLabel();
+    bodyLayout()->addWidget(m_logoHint);
+    m_logoPreview = new settings::LogoPreview;
+    bodyLayout()->addWidget(m_logoPreview);
+
+    auto* row = new QHBoxLayout;
+    m_chooseLogoButton = new QPushButton(ui::icons::image(), QString());
+    m_chooseLogoButton->setEnabled(m_imagePicker != nullptr);
+    connect(m_chooseLogoButton, &QPushButton::clicked, this, [this] { _pickCompanyLogo(); });
+    row->addWidget(m_chooseLogoButton, 1);
+    m_removeLogoButton = iconButton(ui::icons::remove());
+    connect(m_removeLogoButton, &QToolButton::clicked, this, &SettingsPage::_removeCompanyLogo);
+    row->addWidget(m_removeLogoButton);
+    bodyLayout()->addLayout(row);
+}
+
+void SettingsPage::buildLanguageSection() {
+    m_languageBox = new QComboBox;
+    for (AppLanguage language : allAppLanguages)
+        m_languageBox->addItem(languageName(language));
+    m_languageBox->setCurrentIndex(languageIndex(m_settings.language));
+    connect(m_languageBox, &QComboBox::activated, this, &SettingsPage::chooseLanguage);
+    m_languageField = new settings::LabelledField(QString(), m_languageBox);
+    bodyLayout()->addWidget(m_languageField);
+}
+
+void SettingsPage::buildPriceSection() {
+    auto* row = new QHBoxLayout;
+    m_priceHeading = new ui::SectionHeading(QString());
+    row->addWidget(m_priceHeading, 1);
+    m_orderButton = iconButton(ui::icons::dragHandle());
+    connect(m_orderButton, &QToolButton::clicked, this, [this] { _openPriceOrder(); });
+    row->addWidget(m_orderButton);
+    m_addButton = iconButton(ui::icons::add());
+    connect(m_addButton, &QToolButton::clicked, this, [this] { _addPrice(); });
+    row->addWidget(m_addButton);
+    bodyLayout()->addLayout(row);
+
+    m_dragHint = hintLabel();
+    m_dragHint->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    bodyLayout()->addWidget(m_dragHint);
+
+    m_cards = new QVBoxLayout;
+    m_cards->setSpacing(8);
+    bodyLayout()->addLayout(m_cards);
+}
+
+void SettingsPage::retranslate() {
+    setTitle(text::trc("settingsTitle"));
+    m_companyHeading->setHeading(text::trc("companyData"));
+    for (const TextField& field : m_fields)
+        field.field->setLabel(text::trc(field.labelKey));
+    m_logoHeading->setHeading(text::trc("companyLogo"));
+    m_logoHint->setText(text::trc("logoHint"));
+    m_chooseLogoButton->setText(text::trc("chooseLogo"));
+    m_chooseLogoButton->setAccessibleName(text::trc("chooseLogo"));
+    setTooltipName(m_removeLogoButton, text::trc("removeLogo"));
+    m_languageField->setLabel(text::trc("language"));
+    m_priceHeading->setHeading(text::trc("priceList"));
+    setTooltipName(m_orderButton, text::trc("priceOrder"));
+    setTooltipName(m_addButton, text::trc("newPrice"));
+    m_dragHint->setText(text::trc("dragHint"));
+    m_saveButton->setText(text::trc("saveSettings"));
+    m_saveButton->setAccessibleName(text::trc("saveSettings"));
+    redraw();
+}
+
+void SettingsPage::redraw() {
+    const QString logoData = m_settings.logoData.trimmed();
+    m_logoPreview->setVisible(!logoData.isEmpty());
+    m_logoPreview->setLogoData(logoData);
+    m_removeLogoButton->setVisible(!logoData.isEmpty() || !m_settings.logoPath.trimmed().isEmpty());
+    m_languageBox->setCurrentIndex(languageIndex(m_settings.language));
+    rebuildPriceCards();
+}
+
+void SettingsPage::rebuildPriceCards() {
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int index = 0; index < m_prices.size(); ++index) {
+        m_cards->addWidget(new settings::PriceCard(
+            m_prices.at(index), [this, index] { _editPrice(index); }, [this, index] { _deletePrice(index); }));
+    }
+}
+
+} // namespace merivo
