@@ -1,0 +1,234 @@
+// The four exports of the preview screen with fake platform services: what each hands to the
+// outside (names, MIME type, folder, album, job name, the compose address) and every message the
+// user gets. The PDF is the real document.
+
+#include "core/app_language.h"
+#include "core/catalogue.h"
+#include "export_texts.h"
+#include "fakes/fake_export_services.h"
+#include "preview_page.h"
+#include "ui/message_bar.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+
+namespace {
+
+QString tr(const char* key) {
+    return text::trc(key);
+}
+
+struct ExportFixture : ::testing::Test {
+    ExportFixture() {
+        currentAppLanguage = AppLanguage::hr;
+        offer.number = QStringLiteral("01/03.24");
+        offer.client = QStringLiteral("Kupac");
+        OfferItem item;
+        item.description = QStringLiteral("Žbukanje");
+        item.quantity = 2;
+        item.unitPrice = 100;
+        offer.items = {item};
+        services.downloads = &downloads;
+        services.gallery = &gallery;
+        services.printing = &printing;
+        services.urlLauncher = &launcher;
+        QImage page(1240, 1754, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        printing.rasters = {page};
+    }
+    ~ExportFixture() override { currentAppLanguage = AppLanguage::hr; }
+
+    PreviewPage& page() {
+        if (!m_page)
+            m_page = std::make_unique<PreviewPage>(offer, settings, services);
+        return *m_page;
+    }
+    // Runs an export to its end and gives the message it left.
+    template <typename Export> QString run(Export exportAction) {
+        PreviewPage& preview = page();
+        (preview.*exportAction)();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.busy(); }, 20000));
+        return preview.messageBar()->text();
+    }
+
+    Offer offer;
+    CompanySettings settings;
+    test::FakeDownloadsSaver downloads;
+    test::FakeGallerySaver gallery;
+    test::FakePrinting printing;
+    test::FakeUrlLauncher launcher;
+    AppServices services;
+    std::unique_ptr<PreviewPage> m_page;
+};
+
+} // namespace
+
+TEST(ExportTexts, FileNamesReplaceSlashesOnly) {
+    EXPECT_EQ(exportFileName(QStringLiteral("01/03.24"), QStringLiteral("pdf")), QStringLiteral("ponuda_01_03.24.pdf"));
+    EXPECT_EQ(exportFileName(QStringLiteral("01/03.24"), QStringLiteral("jpg")), QStringLiteral("ponuda_01_03.24.jpg"));
+    // The saver, not the name, deals with characters a file name cannot hold.
+    EXPECT_EQ(exportFileName(QStringLiteral("7/1:2"), QStringLiteral("pdf")), QStringLiteral("ponuda_7_1:2.pdf"));
+}
+
+TEST(ExportTexts, FormEncodingKeepsSpacesAndCroatianLettersIntact) {
+    const struct {
+        QString text;
+        QByteArray encoded;
+    } cases[] = {
+        {QStringLiteral("PONUDA 01/03.24"), "PONUDA+01%2F03.24"},
+        {QStringLiteral("čćžšđ ČĆŽŠĐ"), "%C4%8D%C4%87%C5%BE%C5%A1%C4%91+%C4%8C%C4%86%C5%BD%C5%A0%C4%90"},
+        {QStringLiteral("-_.!~*'()"), "-_.!~*'()"},
+        {QStringLiteral("a+b&c=d?e#f%g"), "a%2Bb%26c%3Dd%3Fe%23f%25g"},
+        {QStringLiteral(".\n\n"), ".%0A%0A"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formEncode(c.text), c.encoded) << c.text.toStdString();
+        // What the browser reads back is the text itself.
+        EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray(c.encoded).replace('+', ' ')), c.text);
+    }
+}
+
+TEST_F(ExportFixture, SavePdfStoresTheDocumentAsPonudaInMerivo) {
+    EXPECT_EQ(run(&PreviewPage::_savePdf), tr("pdfSaved"));
+    ASSERT_EQ(downloads.calls.size(), 1);
+    const auto& call = downloads.calls.front();
+    EXPECT_EQ(call.fileName, QStringLiteral("ponuda_01_03.24.pdf"));
+    EXPECT_EQ(call.mimeType, QStringLiteral("application/pdf"));
+    EXPECT_EQ(call.subFolder, QStringLiteral("Merivo"));
+    EXPECT_TRUE(call.bytes.startsWith("%PDF")) << call.bytes.left(16).toStdString();
+}
+
+TEST_F(ExportFixture, SavePdfTellsWhetherTheFileLandedSomewhere) {
+    const struct {
+        const char* name;
+        std::optional<platform::SavedFile> answer;
+        QString failure;
+        QString message;
+    } cases[] = {
+        {"a path", platform::SavedFile{std::nullopt, std::nullopt, QStringLiteral("/d/a.pdf")}, {}, tr("pdfSaved")},
+        {"a uri",
+         platform::SavedFile{std::nullopt, QStringLiteral("file:///d/a.pdf"), std::nullopt},
+         {},
+         tr("pdfSaved")},
+        {"a name only",
+         platform::SavedFile{QStringLiteral("a.pdf"), std::nullopt, std::nullopt},
+         {},
+         tr("pdfNotSaved")},
+        {"nothing", std::nullopt, {}, tr("pdfNotSaved")},
+        {"a failure", std::nullopt, QStringLiteral("Disk full"), tr("pdfError") + QStringLiteral(": Disk full")},
+    };
+    for (const auto& c : cases) {
+        m_page.reset();
+        downloads.answer = c.answer;
+        downloads.failure = c.failure;
+        EXPECT_EQ(run(&PreviewPage::_savePdf), c.message) << c.name;
+    }
+}
+
+TEST_F(ExportFixture, ADocumentThatCannotBeBuiltIsReportedAndNothingIsSaved) {
+    settings.logoData = QString::fromLatin1(QByteArray("not a picture").toBase64());
+    const QString message = run(&PreviewPage::_savePdf);
+    EXPECT_TRUE(message.startsWith(tr("pdfError") + QStringLiteral(": Exception: "))) << message.toStdString();
+    EXPECT_TRUE(downloads.calls.isEmpty());
+}
+
+TEST_F(ExportFixture, PrintHandsTheDocumentWithTheJobNameAndSaysNothing) {
+    const struct {
+        AppLanguage language;
+        QString jobName;
+    } cases[] = {{AppLanguage::hr, QStringLiteral("PONUDA 01/03.24")},
+                 {AppLanguage::en, QStringLiteral("OFFER 01/03.24")}};
+    for (const auto& c : cases) {
+        currentAppLanguage = c.language;
+        printing.printCalls.clear();
+        m_page.reset();
+        printing.printed = c.language == AppLanguage::hr; // printed, then cancelled: no message either way
+        EXPECT_EQ(run(&PreviewPage::_print), QString());
+        ASSERT_EQ(printing.printCalls.size(), 1);
+        EXPECT_EQ(printing.printCalls.front().jobName, c.jobName);
+        EXPECT_TRUE(printing.printCalls.front().document.startsWith("%PDF"));
+    }
+    m_page.reset();
+    printing.failure = QStringLiteral("No printer");
+    EXPECT_EQ(run(&PreviewPage::_print), tr("printError") + QStringLiteral(": No printer"));
+}
+
+TEST_F(ExportFixture, SaveJpgPutsTheFirstPageAsJpegIntoTheAlbum) {
+    gallery.access = false; // access is asked for, and the picture is saved whatever the answer
+    EXPECT_EQ(run(&PreviewPage::_saveJpg), tr("jpgSaved"));
+
+    ASSERT_EQ(printing.rasterCalls.size(), 1);
+    EXPECT_EQ(printing.rasterCalls.front().pages, QList<int>{0});
+    EXPECT_EQ(printing.rasterCalls.front().dpi, 150);
+    EXPECT_TRUE(printing.rasterCalls.front().pdf.startsWith("%PDF"));
+    EXPECT_EQ(gallery.accessRequests, 1);
+    ASSERT_EQ(gallery.saves.size(), 1);
+    EXPECT_EQ(gallery.saves.front().album, QStringLiteral("Merivo"));
+    EXPECT_EQ(gallery.saves.front().fileName, QStringLiteral("ponuda_01_03.24.jpg"));
+    QByteArray jpeg = gallery.saves.front().bytes;
+    QBuffer buffer(&jpeg);
+    QImageReader reader(&buffer);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), QSize(1240, 1754));
+}
+
+TEST_F(ExportFixture, SaveJpgFailuresNameTheJpgErrorTwiceWhenTheConversionFails) {
+    const QString jpgError = tr("jpgError");
+    printing.rasters.clear(); // the rasteriser delivers no page
+    EXPECT_EQ(run(&PreviewPage::_saveJpg),
+              jpgError + QStringLiteral(": Exception: ") + jpgError + QStringLiteral(": conversion failed."));
+    EXPECT_TRUE(gallery.saves.isEmpty());
+
+    m_page.reset();
+    printing.rasters = {QImage(100, 140, QImage::Format_RGB32)};
+    gallery.failure = QStringLiteral("Album is full");
+    EXPECT_EQ(run(&PreviewPage::_saveJpg), jpgError + QStringLiteral(": Album is full"));
+}
+
+TEST_F(ExportFixture, EmailOpensTheComposePageWithSubjectAndText) {
+    EXPECT_EQ(run(&PreviewPage::_emailPdf), QString());
+    ASSERT_EQ(launcher.launched.size(), 1);
+    EXPECT_EQ(
+        launcher.launched.front().toEncoded(),
+        QByteArray("https://mail.google.com/mail/?view=cm&fs=1&su=PONUDA+01%2F03.24"
+                   "&body=Ponuda+01%2F03.24.%0A%0APDF+ponude+je+sa%C4%8Duvan+u+folderu+Downloads+%2F+Preuzimanja."));
+    EXPECT_TRUE(downloads.calls.isEmpty()); // nothing is built or saved
+    EXPECT_TRUE(printing.rasterCalls.isEmpty());
+}
+
+TEST_F(ExportFixture, EmailWithoutAHandlerSaysSo) {
+    launcher.opens = false;
+    EXPECT_EQ(run(&PreviewPage::_emailPdf),
+              tr("sendError") + QStringLiteral(": Exception: Nije moguće otvoriti e-mail program."));
+}
+
+TEST_F(ExportFixture, AnExportOutlivingItsScreenFinishesWithoutTouchingIt) {
+    downloads.held.hold();
+    page()._savePdf();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloads.held.waiting(); }, 20000));
+
+    m_page.reset(); // the screen is closed and gone while the saver works
+    downloads.held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !downloads.held.waiting(); }));
+    QTest::qWait(0);
+    EXPECT_EQ(downloads.calls.size(), 1); // the PDF is still saved
+}
+
+TEST_F(ExportFixture, AClosedScreenShowsNoMessageAndStaysBusy) {
+    downloads.held.hold();
+    PreviewPage& preview = page();
+    preview._savePdf();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloads.held.waiting(); }, 20000));
+
+    preview.goBack();
+    downloads.held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !downloads.held.waiting(); }));
+    QTest::qWait(0);
+    EXPECT_TRUE(preview.messageBar()->text().isEmpty());
+    EXPECT_TRUE(preview.busy());
+}
