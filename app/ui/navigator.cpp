@@ -43,7 +43,7 @@ QList<Page*> Navigator::pages() const {
     return result;
 }
 
-void Navigator::show(Page* page) {
+void Navigator::showPage(Page* page) {
     // The page leaves the stack as soon as it is closed; it is deleted once its result is taken.
     connect(page, &Page::finished, this, [this, page] { remove(page); });
     addWidget(page);
@@ -63,7 +63,7 @@ void Navigator::remove(Page* page) {
 }
 
 QCoro::Task<> Navigator::pushAndWait(Page* page) {
-    show(page);
+    showPage(page);
     QPointer<Page> guard(page);
     if (!page->isFinished())
         co_await qCoro(page, &Page::finished);

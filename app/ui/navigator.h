@@ -27,7 +27,7 @@ public:
     // Shows `page` on top (the navigator owns it) and resumes with its result once it closes:
     // nothing when it was closed by the back action.
     template <typename Result> QCoro::Task<std::optional<Result>> push(Page* page) {
-        show(page);
+        showPage(page);
         QPointer<Page> guard(page);
         if (!page->isFinished())
             co_await qCoro(page, &Page::finished);
@@ -48,7 +48,7 @@ public:
     void retranslateAll();
 
 private:
-    void show(Page* page);
+    void showPage(Page* page);
     void remove(Page* page);
 };
 

@@ -1,0 +1,116 @@
+// The stack of screens: pushing awaits a result; the back action and Esc give none.
+
+#include "ui/message_bar.h"
+#include "ui/navigator.h"
+
+#include <QEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace merivo::ui;
+
+namespace {
+
+class CountingPage : public Page {
+public:
+    int retranslations = 0;
+
+protected:
+    void retranslate() override { ++retranslations; }
+};
+
+struct Outcome {
+    bool done = false;
+    std::optional<int> value;
+};
+
+QCoro::Task<> awaitPush(Navigator& navigator, Page* page, Outcome& outcome) {
+    outcome.value = co_await navigator.push<int>(page);
+    outcome.done = true;
+}
+
+class NavigatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        navigator.resize(400, 300);
+        navigator.setRoot(root);
+        navigator.show();
+    }
+    Navigator navigator;
+    CountingPage* root = new CountingPage;
+};
+
+} // namespace
+
+TEST_F(NavigatorTest, ResultReachesTheCallerAndThePageLeaves) {
+    Outcome outcome;
+    QPointer<Page> page = new Page;
+    QCoro::Task<> task = awaitPush(navigator, page, outcome);
+    EXPECT_EQ(navigator.topPage(), page);
+    EXPECT_FALSE(outcome.done);
+    page->finishWith(42);
+    QTRY_VERIFY(outcome.done);
+    EXPECT_EQ(outcome.value, 42);
+    EXPECT_EQ(navigator.topPage(), root);
+    QTRY_VERIFY(page.isNull()); // deleted once the result was taken
+}
+
+TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
+    Outcome byButton;
+    Page* first = new Page;
+    QCoro::Task<> one = awaitPush(navigator, first, byButton);
+    QToolButton* back = first->findChild<QToolButton*>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->accessibleName(), QStringLiteral("Back"));
+    back->click();
+    QTRY_VERIFY(byButton.done);
+    EXPECT_FALSE(byButton.value.has_value());
+
+    Outcome byEscape;
+    Page* second = new Page;
+    QCoro::Task<> two = awaitPush(navigator, second, byEscape);
+    QTest::keyClick(second, Qt::Key_Escape);
+    QTRY_VERIFY(byEscape.done);
+    EXPECT_FALSE(byEscape.value.has_value());
+
+    QTest::keyClick(root, Qt::Key_Escape);
+    EXPECT_EQ(navigator.topPage(), root);
+    EXPECT_TRUE(navigator.isVisible());
+}
+
+TEST_F(NavigatorTest, PagesStackAndCloseInOrder) {
+    Outcome lower, upper;
+    Page* a = new Page;
+    Page* b = new Page;
+    QCoro::Task<> first = awaitPush(navigator, a, lower);
+    QCoro::Task<> second = awaitPush(navigator, b, upper);
+    EXPECT_EQ(navigator.pages().size(), 3);
+    b->finishWith(2);
+    EXPECT_EQ(navigator.topPage(), a);
+    a->finishWith(1);
+    QTRY_VERIFY(upper.done && lower.done);
+    EXPECT_EQ(upper.value, 2);
+    EXPECT_EQ(lower.value, 1);
+    EXPECT_EQ(navigator.topPage(), root);
+}
+
+TEST_F(NavigatorTest, RetranslateReachesEveryOpenPage) {
+    Outcome outcome;
+    auto* top = new CountingPage;
+    QCoro::Task<> task = awaitPush(navigator, top, outcome);
+    navigator.retranslateAll();
+    EXPECT_EQ(root->retranslations, 1);
+    EXPECT_EQ(top->retranslations, 1);
+    top->goBack();
+}
+
+TEST(PageMessages, AMessageShowsAndGoesAwayByItself) {
+    Page page;
+    page.show();
+    page.showMessage(QStringLiteral("PDF je sačuvan u Downloads - Merivo."), 100);
+    EXPECT_TRUE(page.messageBar()->isVisible());
+    EXPECT_EQ(page.messageBar()->text(), QStringLiteral("PDF je sačuvan u Downloads - Merivo."));
+    QTRY_VERIFY(!page.messageBar()->isVisible());
+}
