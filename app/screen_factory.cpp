@@ -1,5 +1,7 @@
 #include "screen_factory.h"
 
+#include "document/preview_page.h"
+#include "offers/offer_editor_page.h"
 #include "settings/settings_page.h"
 
 namespace merivo {
@@ -12,6 +14,15 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
                         &navigator](const CompanySettings& settings, const PriceList& prices,
                                     LanguageCallback onLanguageChanged) -> ui::Page* {
         return new SettingsPage(settings, prices, std::move(onLanguageChanged), imagePicker, navigator);
+    };
+    // The editor opens the preview on its own working offer, which outlives the preview.
+    PreviewFactory preview = [services](Offer& workingOffer, const CompanySettings& settings) -> ui::Page* {
+        return new PreviewPage(workingOffer, settings, services);
+    };
+    screens.offerEditor = [services, &navigator, preview](const Offer& offer, const PriceList& prices,
+                                                          const CompanySettings& settings) -> ui::Page* {
+        const OfferEditorServices editorServices{services.imagePicker, services.paths, services.clock};
+        return new OfferEditorPage(offer, prices, settings, editorServices, navigator, preview);
     };
     return screens;
 }
