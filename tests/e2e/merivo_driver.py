@@ -229,9 +229,22 @@ class Program:
         self.stderr = self.process.stderr.read().decode()
         return code
 
-    def close(self):
-        self.close_window()
-        return self.wait_exit()
+    def close(self, timeout=20):
+        """Closes the main window and returns the exit code. The close request is repeated while the
+        program runs: on a busy machine an X client message sent right after mapping can go missing."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is None:
+                try:
+                    self.close_window()
+                except AssertionError:
+                    pass  # no window any more: the program is on its way out
+            try:
+                self.process.wait(timeout=3)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        return self.wait_exit(timeout=1)
 
     def kill(self):
         if self.process.poll() is None:
