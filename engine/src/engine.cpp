@@ -37,9 +37,7 @@ void scheduleFrame(EngineState* engine) {
     if (engine->frameScheduled)
         return;
     engine->frameScheduled = true;
-    QTimer::singleShot(0, qApp, [engine] {
-        if (g_engine != engine)
-            return;
+    QTimer::singleShot(0, engine->frameContext.get(), [engine] {
         engine->frameScheduled = false;
         // A frame is the whole view laid out and painted. The view may still be hidden (the host
         // shows its window only after this), so it is painted into an off-screen image.

@@ -40,6 +40,9 @@ struct EngineState {
     EngineFrameCallback frameCallback = nullptr;
     void* frameCallbackData = nullptr;
     bool frameScheduled = false;
+    // Context of the pending frame: it dies with the engine, and with it a frame that was still
+    // pending, so that frame can never run for a later engine (which may sit at the same address).
+    std::unique_ptr<QObject> frameContext = std::make_unique<QObject>();
 
     ViewControllerState* controller = nullptr;
 };
