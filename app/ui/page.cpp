@@ -13,6 +13,10 @@
 
 namespace merivo::ui {
 
+namespace {
+constexpr int maximumBodyWidth = 960;
+}
+
 Page::Page(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
@@ -38,9 +42,16 @@ Page::Page(QWidget* parent)
     m_titleLabel->setObjectName(QStringLiteral("pageTitle"));
     m_titleLayout->addWidget(m_titleLabel, 1);
 
+    // The body's column keeps a readable width on a wide window and stays centred in it.
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("pageBody"));
-    m_bodyLayout = new QVBoxLayout(m_body);
+    auto* centring = new QHBoxLayout(m_body);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(m_body);
+    column->setObjectName(QStringLiteral("pageColumn"));
+    column->setMaximumWidth(maximumBodyWidth);
+    centring->addWidget(column);
+    m_bodyLayout = new QVBoxLayout(column);
     m_bodyLayout->setContentsMargins(16, 16, 16, 16);
     m_bodyLayout->setSpacing(12);
     m_bodyLayout->setAlignment(Qt::AlignTop);

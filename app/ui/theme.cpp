@@ -51,7 +51,7 @@ namespace {
 
 QString styleSheet() {
     return QStringLiteral(R"(
-QWidget#page, QWidget#pageBody, QStackedWidget#navigator { background: %1; }
+QWidget#page, QWidget#pageBody, QWidget#pageColumn, QStackedWidget#navigator { background: %1; }
 QWidget#titleBar { background: %1; border-bottom: 1px solid %7; }
 QLabel#pageTitle { font-size: 20px; font-weight: 600; color: %3; }
 QWidget#bottomBar { background: %4; border-top: 1px solid %7; }
