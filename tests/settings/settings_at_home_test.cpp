@@ -146,7 +146,8 @@ TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresAllThree) {
     EXPECT_EQ(storedSettings()[u"email"_s].toString(), u"info@gradnja.hr"_s);
     EXPECT_EQ(storedPriceNames(), QStringList{u"Grout"_s});
     EXPECT_EQ(store.value(offersKey()), u"[]"_s);
-    EXPECT_TRUE(priceListCard()->subtitle().startsWith(u"1 "_s));
+    // The home screen redraws once the write is through.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return priceListCard()->subtitle().startsWith(u"1 "_s); }));
 }
 
 TEST_F(SettingsAtHomeTest, PickedLanguageRedrawsEveryScreenAndIsStoredOnlyWhenSaved) {
