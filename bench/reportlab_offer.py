@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Lays out the same offer document as makeOfferPdf with ReportLab, for comparison.
 
-Prints the time per PDF build (median of several builds, in process) for 10, 100 and 1,000
-items, without photos and with the given 12-megapixel photos. Usage:
+Prints the time per PDF build (median of several builds, in process; wall-clock and CPU) for 10,
+100 and 1,000 items, without photos and with the given 12-megapixel photos. Usage:
     reportlab_offer.py ASSETS_DIR [PHOTO ...]
 """
 import io
@@ -112,12 +112,14 @@ def main():
             items = [(f"Keramičke pločice 30×60, polaganje na ljepilo, stavka {i + 1}",
                       "Rad / ruke" if i % 2 else "Materijal", 1.5 + i, 18.5) for i in range(count)]
             runs = 3 if count == 1000 or with_photos else 7
-            times = []
+            wall, cpu = [], []
             for _ in range(runs):
-                start = time.perf_counter()
+                start, start_cpu = time.perf_counter(), time.process_time()
                 build(items, photos if with_photos else [], assets)
-                times.append((time.perf_counter() - start) * 1000)
-            print(f"reportlab items={count} photos={20 if with_photos else 0}: {statistics.median(times):.1f} ms")
+                wall.append((time.perf_counter() - start) * 1000)
+                cpu.append((time.process_time() - start_cpu) * 1000)
+            print(f"reportlab items={count} photos={len(photos) if with_photos else 0}: "
+                  f"{statistics.median(wall):.1f} ms wall, {statistics.median(cpu):.1f} ms CPU")
 
 
 if __name__ == "__main__":

@@ -23,5 +23,13 @@ cat > "$work/offer.json" <<JSON
  "items":[{"description":"Pločice","type":"Materijal","quantity":2,"unit":"m2","unitPrice":20}],
  "previousWorks":[${list%,}]}
 JSON
+cat > "$work/offer10.json" <<JSON
+{"number":"03/05.24","date":"15.05.2024.","time":"10:30","client":"Ivan Horvat","object":"Kuća",
+ "items":[$(for i in $(seq 1 10); do printf '{"description":"Stavka %s","type":"Materijal","quantity":2,"unit":"m2","unitPrice":20}' "$i"; [ "$i" -lt 10 ] && printf ','; done)]}
+JSON
+for run in 1 2 3; do
+    /usr/bin/time -f "merivo pdf, 10 items, whole process: %e s wall, %U s user + %S s system" \
+        "$build/merivo" pdf --offer "$work/offer10.json" --output "$work/offer10.pdf"
+done
 /usr/bin/time -f "merivo pdf with 20 photos of 12 MP: peak memory %M kB, %e s" \
     "$build/merivo" pdf --offer "$work/offer.json" --output "$work/offer.pdf"

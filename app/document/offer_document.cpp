@@ -55,7 +55,6 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     writer.setResolution(72); // one device unit is one point
-    writer.setCreator(QStringLiteral("Merivo"));
 
     QPainter painter;
     if (!painter.begin(&writer))

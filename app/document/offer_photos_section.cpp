@@ -23,7 +23,7 @@ BlockPtr photoFrame(const QString& path) {
     Box::Style frame{.border = QColor(0xBD, 0xBD, 0xBD), .size = frameSize};
     // Whether the file exists is asked while the page is built; a moved or deleted photo prints
     // the placeholder instead of failing the whole document.
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo(path).isFile())
         return std::make_unique<Box>(frame, std::make_unique<Text>(QStringLiteral("Slika nije dostupna")));
     frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
     const QSizeF inner = frameSize.shrunkBy(frame.padding);

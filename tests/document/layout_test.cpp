@@ -191,4 +191,29 @@ TEST_F(Layout, PagesBreakBeforeABandThatDoesNotFitAndDropGapsAtTheTop) {
     EXPECT_THROW(paginate(tooTall, 543, 789.89), Error);
 }
 
+TEST_F(Layout, ABoxThatBreaksStaysWholeWhenAPageHoldsItAndIsFramedOnEveryPageOtherwise) {
+    auto framed = [](int pieces, qreal height) {
+        BlockList content;
+        for (int i = 0; i < pieces; ++i)
+            content.push_back(probe(50, height));
+        return std::make_unique<Box>(Box::Style{.padding = QMarginsF(8, 8, 8, 8), .border = QColor(Qt::gray)},
+                                     std::make_unique<Column>(std::move(content)));
+    };
+    const Column moved(blocks(probe(10, 700), framed(2, 40)));
+    const std::vector<LaidOutPage> movedPages = paginate(moved, 543, 789.89);
+    ASSERT_EQ(movedPages.size(), 2u);
+    EXPECT_EQ(movedPages[0].size(), 1u);
+    ASSERT_EQ(movedPages[1].size(), 4u); // padding, two pieces, padding: all on the next page
+    EXPECT_EQ(movedPages[1][1].band.frames.front().left, 0);
+
+    const Column broken(blocks(probe(10, 100), framed(10, 100)));
+    const std::vector<LaidOutPage> pages = paginate(broken, 543, 789.89);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 1u + 1u + 6u); // the box starts right under the first block
+    for (const LaidOutPage& page : pages) {
+        ASSERT_EQ(page.back().band.frames.size(), 1u);
+        EXPECT_EQ(page.back().band.frames.front().width, 66);
+    }
+}
+
 } // namespace

@@ -281,6 +281,20 @@ TEST_F(OfferDocument, LongItemListBreaksBetweenRowsWithoutRepeatingTheHeader) {
     EXPECT_TRUE(inOrder(all, {QStringLiteral("Stavka 70 "), tr("payable"), tr("pdfScan")}));
 }
 
+TEST_F(OfferDocument, ANoteLongerThanAPageGoesOnOverTheNextPage) {
+    Offer offer = sampleOffer();
+    QStringList terms;
+    for (int i = 1; i <= 120; ++i)
+        terms << QStringLiteral("Uvjet %1.").arg(i);
+    offer.note = terms.join(QLatin1Char('\n'));
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const int pages = test::pdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(inOrder(text, QStringList{tr("pdfNote")} << terms << tr("pdfScan")));
+    EXPECT_EQ(text.count(tr("pdfNote")), 1);
+}
+
 TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("rad_1.jpg"));
@@ -316,7 +330,11 @@ TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
     CompanySettings brokenLogo;
     brokenLogo.logoData = QString::fromLatin1(QByteArray("no image here").toBase64());
 
+    Offer withGiantItem = sampleOffer();
+    withGiantItem.items.first().description = QStringLiteral("riječ ").repeated(4000);
+
     const std::vector<std::pair<const char*, std::function<QByteArray()>>> cases{
+        {"an item row taller than a page", [&] { return makeOfferPdf(withGiantItem, CompanySettings{}); }},
         {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}); }},
         {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo); }},
     };

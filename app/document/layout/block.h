@@ -14,7 +14,25 @@ class QPainter;
 // logical pixels on screen. It is the one place that knows geometry; documents only describe blocks.
 namespace merivo::layout {
 
-// A piece of a block that page flow places whole: a table row, a run of a wrap, or a whole block.
+// Something drawn around a group of bands, such as a box's fill and border. When the group is
+// broken across pages, the frame is painted on each page around the pieces it holds there.
+class Frame {
+public:
+    virtual ~Frame() = default;
+    // `rect` holds the frame's pieces on one page; `continuedAbove` and `continuedBelow` tell that
+    // the frame began on an earlier page or goes on to a later one.
+    virtual void paintFrame(QPainter& painter, const QRectF& rect, bool continuedAbove = false,
+                            bool continuedBelow = false) const = 0;
+};
+
+struct FrameRef {
+    const Frame* frame = nullptr;
+    qreal left = 0; // from the left edge of the band's rect
+    qreal width = 0;
+};
+
+// A piece of a block that page flow places whole: a table row, a run of a wrap, a line of text,
+// or a whole block.
 struct Band {
     qreal height = 0;
     // Paints the piece with its top-left corner at the rect's top-left; the rect is as wide as the
@@ -22,6 +40,9 @@ struct Band {
     std::function<void(QPainter&, const QRectF&)> paint;
     // Vertical space that would open a page is dropped there instead.
     bool collapsesAtPageTop = false;
+    // The frames the piece lies in, outermost first. Consecutive bands of one outermost frame
+    // stay on one page when they fit on a page at all.
+    std::vector<FrameRef> frames = {};
 };
 
 class Block {

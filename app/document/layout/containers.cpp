@@ -157,11 +157,14 @@ QSizeF Box::measure(qreal availableWidth) const {
     return QSizeF(inner.width() + p.left() + p.right(), inner.height() + p.top() + p.bottom());
 }
 
-void Box::paint(QPainter& painter, const QRectF& rect) const {
+void Box::paintFrame(QPainter& painter, const QRectF& rect, bool continuedAbove, bool continuedBelow) const {
     if (m_style.fill || m_style.border) {
         painter.save();
         const qreal inset = m_style.border ? m_style.borderWidth / 2 : 0;
-        const QRectF frame = rect.adjusted(inset, inset, -inset, -inset);
+        // A box broken across pages keeps its inner space at the break: it reaches into the margin.
+        const qreal above = continuedAbove ? m_style.padding.top() : 0;
+        const qreal below = continuedBelow ? m_style.padding.bottom() : 0;
+        const QRectF frame = rect.adjusted(inset, inset - above, -inset, below - inset);
         painter.setPen(m_style.border ? QPen(*m_style.border, m_style.borderWidth) : QPen(Qt::NoPen));
         painter.setBrush(m_style.fill ? QBrush(*m_style.fill) : QBrush(Qt::NoBrush));
         if (m_style.radius > 0) {
@@ -172,6 +175,10 @@ void Box::paint(QPainter& painter, const QRectF& rect) const {
         }
         painter.restore();
     }
+}
+
+void Box::paint(QPainter& painter, const QRectF& rect) const {
+    paintFrame(painter, rect);
     const QRectF inner = rect.marginsRemoved(m_style.padding);
     if (m_style.size) {
         const QSizeF size = m_child->measure(inner.width());
@@ -180,6 +187,36 @@ void Box::paint(QPainter& painter, const QRectF& rect) const {
     } else {
         m_child->paint(painter, inner);
     }
+}
+
+std::vector<Band> Box::bands(qreal width) const {
+    if (m_style.size)
+        return Block::bands(width);
+    const QMarginsF& p = m_style.padding;
+    const qreal outer = measure(width).width();
+    const qreal inner = std::max<qreal>(outer - p.left() - p.right(), 0);
+    std::vector<Band> pieces = m_child->bands(inner);
+    if (pieces.size() <= 1)
+        return Block::bands(width);
+
+    const FrameRef self{this, 0, outer};
+    std::vector<Band> all;
+    all.reserve(pieces.size() + 2);
+    all.push_back(Band{p.top(), {}, false, {self}});
+    for (Band& piece : pieces) {
+        const qreal left = p.left();
+        if (piece.paint) {
+            piece.paint = [paint = std::move(piece.paint), left, inner](QPainter& painter, const QRectF& rect) {
+                paint(painter, QRectF(rect.left() + left, rect.top(), inner, rect.height()));
+            };
+        }
+        for (FrameRef& frame : piece.frames)
+            frame.left += left;
+        piece.frames.insert(piece.frames.begin(), self);
+        all.push_back(std::move(piece));
+    }
+    all.push_back(Band{p.bottom(), {}, false, {self}});
+    return all;
 }
 
 // FixedWidth

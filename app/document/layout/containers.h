@@ -59,7 +59,7 @@ private:
 
 // A frame around a child: inner padding, an optional fill, an optional border drawn inside the
 // frame's edge, rounded corners, and optionally a fixed outer size with the child centred in it.
-class Box : public Block {
+class Box : public Block, public Frame {
 public:
     struct Style {
         QMarginsF padding{};
@@ -73,6 +73,11 @@ public:
 
     QSizeF measure(qreal availableWidth) const override;
     void paint(QPainter& painter, const QRectF& rect) const override;
+    // A box whose content breaks (lines of a long note) breaks with it; its frame is then drawn
+    // around its part on each page.
+    std::vector<Band> bands(qreal width) const override;
+    void paintFrame(QPainter& painter, const QRectF& rect, bool continuedAbove = false,
+                    bool continuedBelow = false) const override;
 
 private:
     Style m_style;

@@ -34,19 +34,22 @@ public:
 
     QSizeF measure(qreal availableWidth) const override;
     void paint(QPainter& painter, const QRectF& rect) const override;
+    // Each line of a wrapped text is a piece of its own, so a long note can go on over a page.
+    std::vector<Band> bands(qreal width) const override;
 
     const QString& text() const { return m_text; }
 
 private:
     struct Shaped;
-    const Shaped& shaped(qreal availableWidth) const;
+    const std::shared_ptr<const Shaped>& shaped(qreal availableWidth) const;
+    void drawLines(QPainter& painter, const Shaped& shaped, qreal room, int first, int last) const;
 
     QString m_text;
     TextStyle m_style;
     TextFit m_fit;
     Qt::Alignment m_alignment;
     // The shaping for the last width asked for: measuring and painting use the same lines.
-    mutable std::unique_ptr<Shaped> m_shaped;
+    mutable std::shared_ptr<const Shaped> m_shaped;
 };
 
 } // namespace merivo::layout
