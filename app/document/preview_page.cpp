@@ -6,6 +6,7 @@
 #include "preview_spinner.h"
 #include "preview_viewer.h"
 #include "ui/icons.h"
+#include "ui/theme.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -64,6 +65,9 @@ QWidget* PreviewPage::buttonBar() {
     grid->setVerticalSpacing(7);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    // While an export runs the outlined buttons must look as unavailable as the filled one.
+    bar->setStyleSheet(QStringLiteral("QPushButton:disabled { color: %1; border-color: %2; }")
+                           .arg(ui::theme::onSurfaceVariant().name(), ui::theme::outlineVariant().name()));
 
     const std::array<QIcon, 4> icons{ui::icons::pdf(), ui::icons::print(), ui::icons::image(), ui::icons::email()};
     const std::array<std::function<void()>, 4> actions{[this] { _savePdf(); }, [this] { _print(); },
