@@ -8,10 +8,13 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace merivo;
 using merivo::test::inOrder;
@@ -315,6 +318,23 @@ TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
     const QString images = test::pdfImages(pdf);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +2 +\\d+ +image .* jpeg ")).match(images).hasMatch())
         << images.toStdString();
+}
+
+TEST_F(OfferDocument, BuildsOnWorkerThreadsWhileTheScreenLaysOutItsTwin) {
+    // The preview builds the PDF on a worker thread while the screen paints its own document.
+    const Offer offer = sampleOffer();
+    std::vector<std::future<QByteArray>> builds;
+    for (int i = 0; i < 3; ++i)
+        builds.push_back(std::async(std::launch::async, [&offer] { return makeOfferPdf(offer, CompanySettings{}); }));
+    for (int i = 0; i < 20; ++i) {
+        const layout::BlockPtr sheet = buildPreviewDocument(offer, CompanySettings{});
+        QImage canvas(400, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&canvas);
+        painter.scale(0.5, 0.5);
+        sheet->paint(painter, QRectF(QPointF(0, 0), sheet->measure(previewSheetWidth)));
+    }
+    for (std::future<QByteArray>& build : builds)
+        EXPECT_TRUE(pdfText(build.get()).contains(QStringLiteral("801,06 EUR")));
 }
 
 TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {

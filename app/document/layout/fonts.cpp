@@ -17,10 +17,10 @@ namespace {
 constexpr const char* regularFace = ":/assets/arial.ttf";
 constexpr const char* boldFace = ":/assets/arial-bold.ttf";
 
-QString& loadedFamily() {
-    static QString family;
-    return family;
-}
+struct LoadedFaces {
+    QString family;
+    QString failure;
+};
 
 QString addFace(const char* resource) {
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
@@ -30,34 +30,47 @@ QString addFace(const char* resource) {
     return families.constFirst();
 }
 
+// Loaded once per process, whichever thread builds the first document (the PDF is built on a
+// worker thread while the screen paints its twin).
+const LoadedFaces& loadedFaces() {
+    static const LoadedFaces faces = [] {
+        try {
+            const QString family = addFace(regularFace);
+            addFace(boldFace);
+            return LoadedFaces{family, {}};
+        } catch (const Error& error) {
+            return LoadedFaces{{}, error.message()};
+        }
+    }();
+    return faces;
+}
+
 } // namespace
 
 void loadDocumentFonts() {
-    if (!loadedFamily().isEmpty())
-        return;
-    const QString family = addFace(regularFace);
-    addFace(boldFace);
-    loadedFamily() = family;
+    if (const LoadedFaces& faces = loadedFaces(); !faces.failure.isEmpty())
+        throw Error(faces.failure);
 }
 
 QFont documentFont(qreal size, bool bold) {
     // Copies of one QFont share their resolved font engine; a document asks for a handful of
-    // sizes thousands of times.
-    static std::map<std::pair<qreal, bool>, QFont> made;
+    // sizes thousands of times. One cache per thread: a QFont's engine belongs to its thread.
+    thread_local std::map<std::pair<qreal, bool>, QFont> made;
     const auto key = std::make_pair(size, bold);
     if (const auto found = made.find(key); found != made.end())
         return found->second;
-    QFont font(loadedFamily().isEmpty() ? QStringLiteral("Liberation Sans") : loadedFamily());
+    const QString& family = loadedFaces().family;
+    QFont font(family.isEmpty() ? QStringLiteral("Liberation Sans") : family);
     font.setPointSizeF(size);
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
-    if (!loadedFamily().isEmpty())
-        made.emplace(key, font);
+    made.emplace(key, font);
     return font;
 }
 
 QPaintDevice* measuringDevice() {
+    // Only its resolution is ever read, so every thread may measure on it.
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
         const int dotsPerMeter = qRound(72 / 0.0254);
