@@ -4,6 +4,7 @@
 #include "layout/containers.h"
 #include "layout/fonts.h"
 #include "layout/page_flow.h"
+#include "layout/qr_block.h"
 #include "layout/table_block.h"
 #include "layout/text_block.h"
 #include "layout/wrap_block.h"
@@ -213,6 +214,18 @@ TEST_F(Layout, ABoxThatBreaksStaysWholeWhenAPageHoldsItAndIsFramedOnEveryPageOth
     for (const LaidOutPage& page : pages) {
         ASSERT_EQ(page.back().band.frames.size(), 1u);
         EXPECT_EQ(page.back().band.frames.front().width, 66);
+    }
+}
+
+TEST_F(Layout, QrSymbolTakesTheSmallestVersionAtLevelLAndLeavesTooMuchDataOut) {
+    struct Case {
+        int bytes;
+        int modules; // 17 bytes fill version 1 at level L (21 modules); 18 need version 2 (25)
+    };
+    for (const Case& c : {Case{17, 21}, Case{18, 25}, Case{2953, 177}, Case{2954, 0}}) {
+        const QrSymbol symbol(QByteArray(c.bytes, 'x'), 82);
+        EXPECT_EQ(symbol.modules(), c.modules) << c.bytes;
+        EXPECT_EQ(symbol.measure(543), QSizeF(82, 82));
     }
 }
 

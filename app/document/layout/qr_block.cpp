@@ -1,7 +1,5 @@
 #include "qr_block.h"
 
-#include "core/errors.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,7 +24,10 @@ QrSymbol::QrSymbol(const QByteArray& data, qreal size, qreal quietZone)
                 m_dark[std::size_t(y) * std::size_t(m_modules) + std::size_t(x)] = code.getModule(x, y);
         }
     } catch (const qrcodegen::data_too_long&) {
-        throw Error(QStringLiteral("The offer's data is too long for a QR code."));
+        // More than the largest symbol holds (about 2,900 bytes): the document goes out without
+        // the symbol rather than not at all.
+        m_modules = 0;
+        m_dark.clear();
     }
 }
 

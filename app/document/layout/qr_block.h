@@ -11,6 +11,7 @@ namespace merivo::layout {
 
 // A QR symbol (error correction level L, the smallest version that holds the data) of the given
 // bytes, drawn as a square of `size` units, with an optional white quiet zone inside that square.
+// Data too long for any symbol leaves the square empty (modules() is 0).
 class QrSymbol : public Block {
 public:
     QrSymbol(const QByteArray& data, qreal size, qreal quietZone = 0);
