@@ -57,6 +57,7 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
 
 void PriceEditorPage::buildForm() {
     m_name = new QLineEdit;
+    setFocusProxy(m_name); // typing starts in the name when the screen opens
     m_nameField = new settings::LabelledField(QString(), m_name);
     bodyLayout()->addWidget(m_nameField);
 

@@ -11,7 +11,7 @@
 namespace merivo::settings {
 
 namespace {
-constexpr int rowHeight = 68;
+constexpr int rowHeight = 60;
 constexpr int gap = 4; // between two cards
 constexpr int circle = 30;
 constexpr int handle = 24;
@@ -46,27 +46,30 @@ void PriceOrderDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRectF handleBox(card.right() - 14 - handle, card.center().y() - handle / 2.0, handle, handle);
     ui::icons::dragHandle().paint(painter, handleBox.toRect());
 
+    // Title and subtitle as one block, centred in the card's height.
     const qreal textLeft = badge.right() + 14;
-    const QRectF texts(textLeft, card.top() + 10, handleBox.left() - 12 - textLeft, card.height() - 20);
+    const qreal textWidth = handleBox.left() - 12 - textLeft;
     QFont titleFont = option.font;
     titleFont.setBold(true);
     if (option.font.pointSizeF() > 0)
         titleFont.setPointSizeF(option.font.pointSizeF() * 1.1);
     else
         titleFont.setPixelSize(option.font.pixelSize() * 11 / 10);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(option.font);
+    const qreal blockHeight = titleMetrics.height() + 2 + subtitleMetrics.height();
+    const qreal top = card.center().y() - blockHeight / 2;
+
     painter->setFont(titleFont);
     painter->setPen(ui::theme::onSurface());
-    const QFontMetricsF titleMetrics(titleFont);
-    const QString title =
-        titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, texts.width());
-    painter->drawText(texts, Qt::AlignLeft | Qt::AlignTop, title);
-
+    painter->drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
     painter->setFont(option.font);
     painter->setPen(ui::theme::onSurfaceVariant());
-    const QString subtitle =
-        QFontMetricsF(option.font)
-            .elidedText(index.data(PriceOrderModel::SubtitleRole).toString(), Qt::ElideRight, texts.width());
-    painter->drawText(texts, Qt::AlignLeft | Qt::AlignBottom, subtitle);
+    painter->drawText(
+        QRectF(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(index.data(PriceOrderModel::SubtitleRole).toString(), Qt::ElideRight, textWidth));
     painter->restore();
 }
 

@@ -21,8 +21,14 @@ PriceOrderPage::PriceOrderPage(const PriceList& prices, QWidget* parent)
     , m_model(new settings::PriceOrderModel(settings::copiesOf(prices), this)) {
     setObjectName(QStringLiteral("priceOrderPage"));
 
+    // The same readable, centred column as the scrolling bodies of other screens.
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    auto* centring = new QHBoxLayout(content);
+    centring->setContentsMargins(0, 0, 0, 0);
+    auto* columnWidget = new QWidget;
+    columnWidget->setMaximumWidth(960);
+    centring->addWidget(columnWidget);
+    auto* column = new QVBoxLayout(columnWidget);
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(8);
     m_hint = new QLabel;

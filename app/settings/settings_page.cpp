@@ -130,6 +130,7 @@ void SettingsPage::buildLogoSection() {
 
     auto* row = new QHBoxLayout;
     m_chooseLogoButton = new QPushButton(ui::icons::image(), QString());
+    m_chooseLogoButton->setMinimumHeight(44);
     m_chooseLogoButton->setEnabled(m_imagePicker != nullptr);
     connect(m_chooseLogoButton, &QPushButton::clicked, this, [this] { _pickCompanyLogo(); });
     row->addWidget(m_chooseLogoButton, 1);
