@@ -147,15 +147,28 @@ TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
     EXPECT_TRUE(noOutput.err.contains(QStringLiteral("--output")));
 }
 
-TEST_F(Cli, ADocumentThatCannotBeBuiltExitsWithOneAndWritesNothing) {
+TEST_F(Cli, ADocumentThatCannotBeBuiltOrWrittenExitsWithOneAndLeavesNothing) {
     write("bad_logo.json", R"({"logoData":"bm8gaW1hZ2UgaGVyZQ=="})"); // "no image here"
-    const Outcome run =
-        merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"), QStringLiteral("--settings"),
-                path("bad_logo.json"), QStringLiteral("--output"), path("out.pdf")});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("logo")));
-    EXPECT_FALSE(QFile::exists(path("out.pdf")));
+    struct Case {
+        const char* name;
+        QStringList extra;
+        QString output;
+        const char* mentions;
+    };
+    const std::vector<Case> cases{
+        {"a logo that is no image", {QStringLiteral("--settings"), path("bad_logo.json")}, path("out.pdf"), "logo"},
+        {"an output folder that does not exist", {}, path("no_such_folder/out.pdf"), "no_such_folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = merivo(QStringList{QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"),
+                                               QStringLiteral("--output"), c.output}
+                                   << c.extra);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.mentions))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(c.output));
+    }
 }
 
 TEST_F(Cli, HelpExplainsTheCommands) {
