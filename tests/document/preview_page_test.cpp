@@ -239,3 +239,17 @@ TEST_F(PreviewFixture, WhileAnExportRunsTheSpinnerReplacesTheDocumentAndButtonsA
     EXPECT_EQ(printing.printCalls.size(), 1);
     EXPECT_TRUE(preview.messageBar()->text().isEmpty()); // printing tells nothing
 }
+
+TEST_F(PreviewFixture, ALanguageChangeSetsTheButtonsAnew) {
+    PreviewPage& preview = shownPage();
+    currentAppLanguage = AppLanguage::de;
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&preview, &change);
+
+    const char* labels[] = {"savePdf", "print", "saveJpg", "sendEmail"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(preview.exportButtons()[i]->text(), text::tr(labels[i], AppLanguage::de));
+    EXPECT_EQ(preview.exportButtons()[0]->text(), QStringLiteral("PDF speichern"));
+    EXPECT_FALSE(preview.viewer()->sheetSize().isEmpty()); // the sheet is laid out again
+    currentAppLanguage = AppLanguage::hr;
+}
