@@ -137,10 +137,13 @@ QCoro::Task<> ArchivePage::_confirmDelete(OfferPtr offer) {
     if (!offer || !m_onDelete)
         co_return;
     QPointer<ArchivePage> self(this);
-    auto* dialog = new DeleteOfferDialog(offer->number, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Deleted only once its answer has arrived: the answer comes through the event loop, and a
+    // dialog deleted on close would take it along.
+    QPointer<DeleteOfferDialog> dialog = new DeleteOfferDialog(offer->number, this);
     dialog->open();
-    const int answer = co_await qCoro(dialog, &QDialog::finished);
+    const int answer = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
     if (!self || answer != QDialog::Accepted)
         co_return;
     co_await m_onDelete(offer);

@@ -174,6 +174,8 @@ ReadOnlyField::ReadOnlyField(QWidget* parent)
     : FieldFrame(parent) {
     m_box = new QLineEdit(this);
     m_box->setReadOnly(true);
+    // Tab and Enter pass over it: there is nothing to type here.
+    m_box->setFocusPolicy(Qt::ClickFocus);
     setControl(m_box);
 }
 

@@ -9,7 +9,6 @@
 #include "photo_grid.h"
 
 #include "core/catalogue.h"
-#include "core/errors.h"
 #include "platform/image_picker.h"
 #include "platform/path_service.h"
 #include "platform/service_error.h"
@@ -21,6 +20,20 @@
 #include <QtConcurrent>
 
 namespace merivo {
+
+namespace {
+
+// The copies run on a worker thread, one after the other, so the window never waits on the disk.
+// (Made outside the coroutine: GCC 12 destroys a capturing lambda in a co_await expression twice.)
+QFuture<PhotoCopyResult> startPhotoCopy(const QString& folder, const QStringList& picked, const Clock* clock) {
+    std::function<qint64()> nowMicros = [clock] {
+        const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
+        return now.toMSecsSinceEpoch() * 1000;
+    };
+    return QtConcurrent::run([folder, picked, nowMicros] { return copyPhotos(folder, picked, nowMicros); });
+}
+
+} // namespace
 
 QCoro::Task<> OfferEditorPage::_addOrEditItem(std::optional<int> index) {
     if (index && (*index < 0 || *index >= m_offer.items.size()))
@@ -79,41 +92,45 @@ QCoro::Task<> OfferEditorPage::_addMultipleFromPriceList() {
 
 QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
     QPointer<OfferEditorPage> self(this);
+    // Every local lives outside the try blocks: GCC 12 destroys locals declared inside a try block
+    // that holds a co_await twice.
     std::optional<QString> failure;
+    QStringList picked;
+    QString folder;
+    PhotoCopyResult copied;
+    platform::ImagePickRequest request;
+    request.multiple = true;
+    request.maxWidth = 1800;
+    request.quality = 90;
     try {
         if (!m_services.imagePicker || !m_services.paths)
             throw platform::ServiceError(QStringLiteral("No file dialog is available"));
-        platform::ImagePickRequest request;
-        request.multiple = true;
-        request.maxWidth = 1800;
-        request.quality = 90;
-        const QStringList picked = co_await m_services.imagePicker->pickImages(request);
-        if (!self || picked.isEmpty())
-            co_return;
-        const QString folder = photoFolderPath(m_services.paths->documentsFolder());
-        // The copies run on a worker thread, one after the other, so the window never waits on the disk.
-        const Clock* clock = m_services.clock;
-        auto nowMicros = [clock] {
-            const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
-            return now.toMSecsSinceEpoch() * 1000;
-        };
-        const PhotoCopyResult copied =
-            co_await QtConcurrent::run([folder, picked, nowMicros] { return copyPhotos(folder, picked, nowMicros); });
-        if (!self)
-            co_return;
-        if (copied.error) {
-            failure = *copied.error; // copies made so far stay on disk but are not listed
-        } else {
-            m_previousWorks.append(copied.copied);
-            showPhotos();
-        }
+        picked = co_await m_services.imagePicker->pickImages(request);
     } catch (const platform::ServiceError& error) {
         failure = error.description();
-    } catch (const Error& error) {
-        failure = error.description();
     }
-    if (self && failure)
+    if (!self || (!failure && picked.isEmpty()))
+        co_return;
+    if (!failure) {
+        try {
+            folder = photoFolderPath(m_services.paths->documentsFolder());
+        } catch (const platform::ServiceError& error) {
+            failure = error.description();
+        }
+    }
+    if (!failure) {
+        QFuture<PhotoCopyResult> copying = startPhotoCopy(folder, picked, m_services.clock);
+        copied = co_await copying;
+        if (!self)
+            co_return;
+        failure = copied.error; // copies made before a failure stay on disk but are not listed
+    }
+    if (failure) {
         showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);
+        co_return;
+    }
+    m_previousWorks.append(copied.copied);
+    showPhotos();
 }
 
 void OfferEditorPage::_removePreviousWork(int index) {

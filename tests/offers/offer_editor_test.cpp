@@ -1,0 +1,329 @@
+// The offer editor driven as a user would: what a new offer shows, live totals while typing,
+// what saving and going back hand to the caller, and the item, currency and preview paths.
+
+#include "offers/offer_editor_page.h"
+
+#include "screen_harness.h"
+
+#include "core/catalogue.h"
+#include "core/formatting.h"
+#include "fakes/fake_clock.h"
+#include "offers/form_fields.h"
+#include "offers/multi_price_picker_page.h"
+#include "offers/offer_item_card.h"
+#include "offers/offer_item_editor_page.h"
+#include "offers/totals_card.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+using namespace merivo::test;
+
+namespace {
+
+OfferItem item(const QString& description, double quantity, double unitPrice,
+               const QString& unit = QStringLiteral("kom"), const QString& currency = QStringLiteral("EUR")) {
+    OfferItem result;
+    result.description = description;
+    result.quantity = quantity;
+    result.unitPrice = unitPrice;
+    result.unit = unit;
+    result.currency = currency;
+    return result;
+}
+
+PriceItem entry(const QString& name, double quantity, double price, const QString& currency) {
+    PriceItem result;
+    result.name = name;
+    result.quantity = quantity;
+    result.price = price;
+    result.currency = currency;
+    return result;
+}
+
+Offer newOffer() {
+    Offer offer;
+    offer.number = QStringLiteral("03/05.24");
+    offer.date = QStringLiteral("31.05.2024.");
+    offer.time = QStringLiteral("23:59");
+    return offer;
+}
+
+// Moves a drop-down to the entry showing `shown` with the keyboard, as a user would.
+void chooseEntry(QComboBox* combo, const QString& shown) {
+    const int target = combo->findText(shown);
+    ASSERT_GE(target, 0) << shown.toStdString();
+    combo->setFocus();
+    // Counted steps: choosing an entry may redraw the drop-down with another one shown.
+    for (int at = combo->currentIndex(); at != target; at += at < target ? 1 : -1)
+        QTest::keyClick(combo, at < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+class OfferEditorTest : public ::testing::Test {
+protected:
+    LanguageScope language{AppLanguage::en};
+
+    OfferEditorPage* open(const Offer& offer, const PriceList& prices = {}, PreviewFactory preview = {}) {
+        OfferEditorServices services;
+        services.clock = &clock;
+        auto* page =
+            new OfferEditorPage(offer, prices, CompanySettings(), services, harness.navigator(), std::move(preview));
+        outcome = harness.launch<Offer>(page);
+        return page;
+    }
+    QLineEdit* field(const QString& label) { return byName<QLineEdit>(harness.top(), label); }
+    QLineEdit* discountField() { return field(text::trc("discount") + QStringLiteral(" (%)")); }
+    QLineEdit* vatField() { return field(text::trc("vatRate")); }
+    QCheckBox* vatSwitch() { return byName<QCheckBox>(harness.top(), text::trc("vat")); }
+    QComboBox* currencyBox() { return byName<QComboBox>(harness.top(), text::trc("currency")); }
+    QPushButton* button(const char* key) { return byName<QPushButton>(harness.top(), text::trc(key)); }
+
+    ScreenHarness harness;
+    FakeClock clock;
+    std::shared_ptr<Outcome<Offer>> outcome;
+};
+
+TEST_F(OfferEditorTest, NewOfferShowsEmptyDiscountHiddenVatAndZeroTotals) {
+    OfferEditorPage* page = open(newOffer());
+    EXPECT_EQ(page->title(), text::trc("offerLabel") + QStringLiteral(" 03/05.24"));
+    EXPECT_EQ(field(text::trc("offerNumber"))->text(), QStringLiteral("03/05.24"));
+    EXPECT_EQ(field(text::trc("date"))->text(), QStringLiteral("31.05.2024."));
+    EXPECT_TRUE(field(text::trc("date"))->isReadOnly());
+    EXPECT_EQ(discountField()->text(), QString());
+    EXPECT_EQ(discountField()->placeholderText(), QStringLiteral("npr. 10 ili 7,5"));
+    EXPECT_FALSE(vatSwitch()->isChecked());
+    EXPECT_FALSE(vatField()->isVisibleTo(page));
+    EXPECT_EQ(currencyBox()->currentText(), text::trc("eur"));
+
+    const TotalsCard* totals = page->totalsCard();
+    EXPECT_TRUE(totals->discountLine().label.isEmpty());
+    EXPECT_TRUE(totals->vatLine().label.isEmpty());
+    EXPECT_EQ(totals->subtotalLine().amount, money(QStringLiteral("EUR"), 0));
+    EXPECT_EQ(totals->payableLine().amount, money(QStringLiteral("EUR"), 0));
+    QLabel* noItems = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == text::trc("noItems"))
+            noItems = label;
+    }
+    ASSERT_TRUE(noItems);
+    EXPECT_TRUE(noItems->isVisibleTo(page));
+    EXPECT_TRUE(page->itemCards()->cards().isEmpty());
+}
+
+TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("Pločice"), 2, 100)}; // 200 EUR
+    struct Case {
+        const char* typed;
+        const char* labelEnd; // nullptr: no discount line
+        double amount;
+    };
+    const Case cases[] = {
+        {"7,5", "(7.50%)", -15}, {"10", "(10%)", -20},  {"150", "(100%)", -200},
+        {"abc", nullptr, 0},     {"1e999", nullptr, 0}, {"-5", nullptr, 0},
+    };
+    OfferEditorPage* page = open(offer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(discountField(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(discountField()->text(), QString::fromUtf8(c.typed)); // the field keeps what was typed
+        const TotalsCard::Line line = page->totalsCard()->discountLine();
+        if (!c.labelEnd) {
+            EXPECT_TRUE(line.label.isEmpty());
+            EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("EUR"), 200));
+            continue;
+        }
+        EXPECT_TRUE(line.label.endsWith(QString::fromUtf8(c.labelEnd))) << line.label.toStdString();
+        EXPECT_EQ(line.amount, money(QStringLiteral("EUR"), c.amount));
+        EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("EUR"), 200 + c.amount));
+    }
+}
+
+TEST_F(OfferEditorTest, VatSwitchShowsRateAndLineAndAnEmptiedRateIsStoredAsTwentyFive) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("Rad"), 1, 100)};
+    OfferEditorPage* page = open(offer);
+
+    click(vatSwitch());
+    EXPECT_TRUE(vatField()->isVisibleTo(page));
+    EXPECT_EQ(vatField()->text(), QStringLiteral("25"));
+    EXPECT_TRUE(page->totalsCard()->vatLine().label.endsWith(QStringLiteral("(25%)")));
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("EUR"), 125));
+
+    retype(vatField(), QString());
+    EXPECT_EQ(page->totalsCard()->vatLine().amount, money(QStringLiteral("EUR"), 0));
+
+    click(vatSwitch());
+    EXPECT_FALSE(vatField()->isVisibleTo(page));
+    EXPECT_TRUE(page->totalsCard()->vatLine().label.isEmpty());
+    click(vatSwitch());
+
+    click(button("saveOffer"));
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->done && outcome->result);
+    EXPECT_TRUE(outcome->result->vatEnabled);
+    EXPECT_EQ(outcome->result->vatPercent, 25);
+}
+
+TEST_F(OfferEditorTest, SavingTrimsFieldsAndAnEmptiedNumberKeepsTheOldOne) {
+    open(newOffer());
+    retype(field(text::trc("offerNumber")), QString());
+    retype(field(text::trc("nameOrCompany")), QStringLiteral("  Ivo Ivic  "));
+    retype(field(QStringLiteral("E-mail")), QStringLiteral(" ivo@example.com"));
+    retype(discountField(), QStringLiteral("12,5"));
+    // Ctrl+S saves like the save button.
+    QTest::keyClick(field(QStringLiteral("E-mail")), Qt::Key_S, Qt::ControlModifier);
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->done && outcome->result);
+    EXPECT_EQ(outcome->result->number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(outcome->result->client, QStringLiteral("Ivo Ivic"));
+    EXPECT_EQ(outcome->result->clientEmail, QStringLiteral("ivo@example.com"));
+    EXPECT_EQ(outcome->result->discountPercent, 12.5);
+}
+
+TEST_F(OfferEditorTest, NumberTypedWithBlanksIsStoredTrimmedAndEnterMovesOn) {
+    open(newOffer());
+    QLineEdit* number = field(text::trc("offerNumber"));
+    retype(number, QStringLiteral("  07/05.24 "));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_TRUE(field(text::trc("place"))->hasFocus());
+    click(byName<QToolButton>(harness.top(), text::trc("save")));
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->result);
+    EXPECT_EQ(outcome->result->number, QStringLiteral("07/05.24"));
+}
+
+TEST_F(OfferEditorTest, GoingBackReturnsNothingAndLeavesTheCallersOfferAlone) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 1, 10), item(QStringLiteral("B"), 1, 20)};
+    OfferEditorPage* page = open(offer);
+    page->_deleteItem(0);
+    retype(field(text::trc("nameOrCompany")), QStringLiteral("Someone"));
+    page->goBack();
+    ScreenHarness::settle();
+    EXPECT_TRUE(outcome->done);
+    EXPECT_FALSE(outcome->result);
+    EXPECT_EQ(offer.items.size(), 2);
+    EXPECT_TRUE(offer.client.isEmpty());
+}
+
+TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("Pločice"), 2, 12.5, QStringLiteral("m2")),
+                   item(QStringLiteral("Ljepilo"), 1.5, 4), item(QStringLiteral("Fugiranje"), 3, 2)};
+    OfferEditorPage* page = open(offer);
+    QList<OfferItemCard*> cards = page->itemCards()->cards();
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_TRUE(cards[0]->detailLine().contains(QStringLiteral(" • 2.0 m2 × ") + money(QStringLiteral("EUR"), 12.5)))
+        << cards[0]->detailLine().toStdString();
+    EXPECT_EQ(cards[0]->amountText(), money(QStringLiteral("EUR"), 25));
+    EXPECT_TRUE(cards[1]->detailLine().contains(QStringLiteral(" 1.5 kom × ")));
+
+    click(cards[0]->menuButton());
+    ASSERT_TRUE(chooseInMenu(text::trc("delete")));
+    ScreenHarness::settle();
+    cards = page->itemCards()->cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->description(), QStringLiteral("Ljepilo"));
+    EXPECT_EQ(cards[0]->index(), 0);
+    EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("EUR"), 12));
+}
+
+TEST_F(OfferEditorTest, ItemTypedInTheItemEditorIsAppended) {
+    OfferEditorPage* page = open(newOffer());
+    click(button("addItem"));
+    auto* itemEditor = harness.topAs<OfferItemEditorPage>();
+    ASSERT_TRUE(itemEditor);
+    QTest::keyClicks(byName<QLineEdit>(itemEditor, text::trc("itemName")), QStringLiteral("Glet"));
+    QTest::keyClicks(byName<QLineEdit>(itemEditor, text::trc("quantity")), QStringLiteral("4"));
+    QTest::keyClicks(byName<QLineEdit>(itemEditor, text::trc("unitPrice")), QStringLiteral("2,5"));
+    click(byName<QPushButton>(itemEditor, text::trc("saveItem")));
+    ScreenHarness::settle();
+    EXPECT_EQ(harness.top(), page);
+    ASSERT_EQ(page->itemCards()->cards().size(), 1);
+    EXPECT_EQ(page->workingOffer().items[0].description, QStringLiteral("Glet"));
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("EUR"), 10));
+}
+
+TEST_F(OfferEditorTest, EditingAnItemInAnotherCurrencySwitchesTheWholeOfferUnconverted) {
+    LanguageScope croatian(AppLanguage::hr); // only the Croatian item editor offers marks
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 1, 10), item(QStringLiteral("B"), 2, 20)};
+    OfferEditorPage* page = open(offer);
+    click(page->itemCards()->cards()[0]);
+    auto* itemEditor = harness.topAs<OfferItemEditorPage>();
+    ASSERT_TRUE(itemEditor);
+    chooseEntry(byName<QComboBox>(itemEditor, text::trc("currency")), text::trc("bam"));
+    click(byName<QPushButton>(itemEditor, text::trc("saveItem")));
+    ScreenHarness::settle();
+    EXPECT_EQ(page->workingOffer().currency, QStringLiteral("BAM"));
+    EXPECT_EQ(currencyBox()->currentText(), text::trc("bam"));
+    EXPECT_EQ(page->itemCards()->cards()[1]->amountText(), money(QStringLiteral("BAM"), 40));
+}
+
+TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtTheNextSync) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 1, 10)};
+    Offer* previewed = nullptr;
+    QPointer<ui::Page> preview;
+    OfferEditorPage* page = open(offer, {}, [&](Offer& working, const CompanySettings&) {
+        previewed = &working;
+        preview = new ui::Page;
+        return preview.data();
+    });
+    chooseEntry(currencyBox(), text::trc("bam"));
+    EXPECT_EQ(page->chosenCurrency(), QStringLiteral("BAM"));
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("EUR"), 10));
+
+    retype(field(text::trc("offerNumber")), QStringLiteral("09/05.24"));
+    click(byName<QToolButton>(page, "Print Preview"));
+    // The preview gets the working offer itself, synced.
+    ASSERT_EQ(previewed, &page->workingOffer());
+    EXPECT_EQ(previewed->number, QStringLiteral("09/05.24"));
+    EXPECT_EQ(page->title(), text::trc("offerLabel") + QStringLiteral(" 09/05.24"));
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("BAM"), 10));
+    preview->goBack();
+    ScreenHarness::settle();
+    EXPECT_EQ(harness.top(), page);
+}
+
+TEST_F(OfferEditorTest, AddManyTakesTheFirstCurrencyAndSkipsOtherCurrenciesAndDuplicates) {
+    Offer offer = newOffer();
+    offer.currency = QStringLiteral("BAM");
+    offer.items = {item(QStringLiteral("Pločice"), 1, 5, QStringLiteral("kom"), QStringLiteral("BAM"))};
+    const PriceList prices = {entry(QStringLiteral("Gletanje"), 2, 15, QStringLiteral("EUR")),
+                              entry(QStringLiteral("Fasada"), 1, 9, QStringLiteral("BAM")),
+                              entry(QStringLiteral(" Pločice "), 1, 7, QStringLiteral("EUR")),
+                              entry(QStringLiteral("Gletanje"), 5, 99, QStringLiteral("EUR"))};
+    OfferEditorPage* page = open(offer, prices);
+
+    // Back from the picker changes nothing.
+    click(button("addMany"));
+    harness.top()->goBack();
+    ScreenHarness::settle();
+    EXPECT_EQ(page->workingOffer().currency, QStringLiteral("BAM"));
+    EXPECT_EQ(page->workingOffer().items.size(), 1);
+
+    click(button("addMany"));
+    auto* picker = harness.topAs<MultiPricePickerPage>();
+    ASSERT_TRUE(picker);
+    click(byName<QToolButton>(picker, text::trc("selectAll")));
+    click(picker->addButton());
+    ScreenHarness::settle();
+    EXPECT_EQ(page->workingOffer().currency, QStringLiteral("EUR"));
+    EXPECT_EQ(currencyBox()->currentText(), text::trc("eur"));
+    const QList<OfferItem>& items = page->workingOffer().items;
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1].description, QStringLiteral("Gletanje"));
+    EXPECT_EQ(items[1].quantity, 2);
+    EXPECT_EQ(items[1].lineAmount(), 30);
+    EXPECT_EQ(items[0].unitPrice, 5); // kept, not converted
+}
+
+} // namespace

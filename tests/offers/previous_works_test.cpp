@@ -1,0 +1,222 @@
+// Photos of earlier works: copies land in the photo folder under the stated names with the
+// picked bytes, a taken name is never overwritten, failures leave the list alone, and removing a
+// photo deletes only files that really lie inside the photo folder.
+
+#include "offers/offer_editor_page.h"
+#include "offers/photo_folder.h"
+#include "offers/photo_grid.h"
+
+#include "screen_harness.h"
+
+#include "core/catalogue.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_image_picker.h"
+#include "fakes/fake_path_service.h"
+#include "ui/message_bar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+using namespace merivo::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class PreviousWorksTest : public ::testing::Test {
+public:
+    LanguageScope language{AppLanguage::en};
+
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        documents = temp.filePath(QStringLiteral("Documents"));
+        picked = temp.filePath(QStringLiteral("picked"));
+        QDir().mkpath(documents);
+        QDir().mkpath(picked);
+        paths.setDocumentsFolder(documents);
+        folder = documents + QStringLiteral("/Merivo/Prethodni radovi");
+        clock.set(QDateTime::fromMSecsSinceEpoch(1718000000000, Qt::UTC));
+    }
+
+    OfferEditorPage* open(const QStringList& photos = {}) {
+        Offer offer;
+        offer.number = QStringLiteral("01/06.24");
+        offer.previousWorks = photos;
+        OfferEditorServices services{&picker, &paths, &clock};
+        auto* page = new OfferEditorPage(offer, {}, CompanySettings(), services, harness.navigator(), {});
+        outcome = harness.launch<Offer>(page);
+        return page;
+    }
+    // Picks `files` through the "addPhotos" button and waits until the copies are done.
+    void pick(OfferEditorPage* page, const QStringList& files) {
+        picker.answer(files);
+        const qsizetype before = page->previousWorks().size();
+        const int calls = paths.calls;
+        click(byName<QPushButton>(page, text::trc("addPhotos")));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return page->previousWorks().size() != before || page->messageBar()->isVisibleTo(page) ||
+                   (files.isEmpty() && paths.calls == calls);
+        }));
+    }
+    QString pickedFile(const char* name, const QByteArray& bytes) {
+        const QString path = picked + QLatin1Char('/') + QString::fromUtf8(name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    QTemporaryDir temp;
+    QString documents;
+    QString picked;
+    QString folder;
+    ScreenHarness harness;
+    FakeClock clock;
+    FakeImagePicker picker;
+    FakePathService paths;
+    std::shared_ptr<Outcome<Offer>> outcome;
+};
+
+TEST_F(PreviousWorksTest, PickedPhotosAreCopiedUnderStampedNamesInPickOrder) {
+    OfferEditorPage* page = open();
+    const QStringList files = {pickedFile("A.PNG", "png bytes"), pickedFile("b.jpg", "jpg bytes"),
+                               pickedFile("c.webp", "webp bytes")};
+    pick(page, files);
+    ASSERT_EQ(picker.requests.size(), 1);
+    EXPECT_TRUE(picker.requests[0].multiple);
+    EXPECT_EQ(picker.requests[0].maxWidth, 1800);
+    EXPECT_EQ(picker.requests[0].quality, 90);
+
+    const QString stamp = QStringLiteral("1718000000000000");
+    const QStringList expected = {folder + QStringLiteral("/rad_") + stamp + QStringLiteral("_0.png"),
+                                  folder + QStringLiteral("/rad_") + stamp + QStringLiteral("_1.jpg"),
+                                  folder + QStringLiteral("/rad_") + stamp + QStringLiteral("_2.jpg")};
+    EXPECT_EQ(page->previousWorks(), expected);
+    EXPECT_EQ(readAll(expected[0]), QByteArray("png bytes"));
+    EXPECT_EQ(readAll(expected[2]), QByteArray("webp bytes"));
+    // Nothing but the photos: no temporary file is left behind.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(page->photoGrid()->rowCount(), 1);
+
+    // A second batch is numbered from 0 again; with the clock standing still, the stamp moves on
+    // instead of overwriting the first batch's photo.
+    pick(page, {pickedFile("d.png", "second")});
+    ASSERT_EQ(page->previousWorks().size(), 4);
+    EXPECT_EQ(page->previousWorks()[3], folder + QStringLiteral("/rad_1718000000000001_0.png"));
+    EXPECT_EQ(readAll(expected[0]), QByteArray("png bytes"));
+    EXPECT_EQ(page->photoGrid()->rowCount(), 2);
+
+    click(byName<QToolButton>(page, text::trc("save")));
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->result);
+    EXPECT_EQ(outcome->result->previousWorks.size(), 4);
+}
+
+TEST_F(PreviousWorksTest, CancellingThePickerChangesNothing) {
+    OfferEditorPage* page = open();
+    pick(page, {});
+    EXPECT_TRUE(page->previousWorks().isEmpty());
+    EXPECT_FALSE(page->messageBar()->isVisibleTo(page));
+    EXPECT_FALSE(page->photoGrid()->isVisibleTo(page));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(PreviousWorksTest, FailuresShowJpgErrorAndKeepTheList) {
+    struct Case {
+        const char* what;
+        std::function<void(PreviousWorksTest&)> arrange;
+        const char* description; // expected after "jpgError: ", or nullptr when only the prefix is checked
+    };
+    const Case cases[] = {
+        {"picker fails", [](PreviousWorksTest& t) { t.picker.failNext(QStringLiteral("dialog broke")); },
+         "dialog broke"},
+        {"no documents folder", [](PreviousWorksTest& t) { t.paths.fail(QStringLiteral("no documents")); },
+         "no documents"},
+        {"folder cannot be made",
+         [](PreviousWorksTest& t) {
+             // A file where the "Merivo" folder should be.
+             writeFile(t.documents + QStringLiteral("/Merivo"), "in the way");
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfferEditorPage* page = open({QStringLiteral("/kept.jpg")});
+        c.arrange(*this);
+        pick(page, {pickedFile("e.jpg", "bytes")});
+        EXPECT_EQ(page->previousWorks(), QStringList{QStringLiteral("/kept.jpg")});
+        const QString prefix = text::trc("jpgError") + QStringLiteral(": ");
+        EXPECT_TRUE(page->messageBar()->text().startsWith(prefix)) << page->messageBar()->text().toStdString();
+        if (c.description) {
+            EXPECT_EQ(page->messageBar()->text(), prefix + QString::fromUtf8(c.description));
+        }
+        page->goBack();
+        ScreenHarness::settle();
+        paths = FakePathService(documents);
+        QFile::remove(documents + QStringLiteral("/Merivo"));
+    }
+}
+
+TEST_F(PreviousWorksTest, RemovingDeletesOnlyFilesInsideThePhotoFolder) {
+    QDir().mkpath(folder);
+    const QString inside = folder + QStringLiteral("/rad_1_0.jpg");
+    writeFile(inside, "ours");
+    const QString outside = temp.filePath(QStringLiteral("elsewhere.jpg"));
+    writeFile(outside, "not ours");
+    const QString viaDotDot = folder + QStringLiteral("/../../../elsewhere.jpg");
+    const QString link = folder + QStringLiteral("/rad_2_0.jpg");
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString missing = folder + QStringLiteral("/rad_3_0.jpg");
+
+    OfferEditorPage* page = open({inside, viaDotDot, link, outside, missing});
+    for (int i = 0; i < 5; ++i)
+        click(page->photoGrid()->tiles()[0]->closeButton());
+    EXPECT_TRUE(page->previousWorks().isEmpty());
+    EXPECT_FALSE(page->photoGrid()->isVisibleTo(page));
+    EXPECT_FALSE(QFile::exists(inside));
+    EXPECT_EQ(readAll(outside), QByteArray("not ours"));
+    EXPECT_FALSE(page->messageBar()->isVisibleTo(page));
+
+    // Removed photos stay removed although the editor is left without saving.
+    page->goBack();
+    EXPECT_FALSE(QFile::exists(inside));
+}
+
+TEST_F(PreviousWorksTest, TilesDecodeEachPhotoOnceAtTileSize) {
+    QDir().mkpath(folder);
+    QImage large(2400, 1600, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QStringList photos;
+    for (int i = 0; i < 4; ++i) {
+        photos.append(folder + QStringLiteral("/rad_9_%1.jpg").arg(i));
+        ASSERT_TRUE(large.save(photos.last(), "JPG"));
+    }
+    OfferEditorPage* page = open(photos);
+    EXPECT_EQ(page->photoGrid()->rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->thumbnails().isPending(); }));
+    const QImage thumbnail = page->thumbnails().thumbnail(photos[0]);
+    EXPECT_EQ(thumbnail.width(), thumbnail.height());
+    EXPECT_LE(thumbnail.width(), ThumbnailCache::edge + 1);
+
+    // Removing one photo rebuilds the grid without decoding the others again.
+    click(page->photoGrid()->tiles()[3]->closeButton());
+    page->photoGrid()->grab();
+    EXPECT_EQ(page->thumbnails().decodeCount(), 4);
+    EXPECT_EQ(page->photoGrid()->rowCount(), 1);
+}
+
+} // namespace
