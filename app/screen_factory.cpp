@@ -1,6 +1,7 @@
 #include "screen_factory.h"
 
 #include "document/preview_page.h"
+#include "offers/archive_page.h"
 #include "offers/offer_editor_page.h"
 #include "settings/settings_page.h"
 
@@ -23,6 +24,9 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
                                                           const CompanySettings& settings) -> ui::Page* {
         const OfferEditorServices editorServices{services.imagePicker, services.paths, services.clock};
         return new OfferEditorPage(offer, prices, settings, editorServices, navigator, preview);
+    };
+    screens.archive = [](OfferList& offers, OfferCallback onEdit, OfferCallback onDelete) -> ui::Page* {
+        return new ArchivePage(offers, std::move(onEdit), std::move(onDelete));
     };
     return screens;
 }
