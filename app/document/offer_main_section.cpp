@@ -96,6 +96,7 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
         row({QStringLiteral("#"), trc("pdfDescription"), trc("pdfQty"), trc("unit"), trc("type"), trc("pdfAmount")},
             header));
     rows.back().fill = shading;
+    rows.back().keepWithNext = true;
     for (qsizetype i = 0; i < offer.items.size(); ++i) {
         const OfferItem& item = offer.items.at(i);
         rows.push_back(

@@ -188,6 +188,18 @@ TEST_F(Layout, PagesBreakBeforeABandThatDoesNotFitAndDropGapsAtTheTop) {
     EXPECT_EQ(pages[1][0].top, 0);
     EXPECT_EQ(pages[2][0].band.height, 700);
 
+    // A header row that would stand alone at the foot of a page goes over with the first row.
+    std::vector<Table::Row> rows(2);
+    rows[0].cells = blocks(probe(5, 12));
+    rows[0].keepWithNext = true;
+    rows[1].cells = blocks(probe(5, 22));
+    const Column table(blocks(probe(10, 750), std::make_unique<Table>(std::vector<Table::Column>{{0}}, std::move(rows),
+                                                                      Table::Style{.cellPadding = 4})));
+    const std::vector<LaidOutPage> tablePages = paginate(table, 543, 789.89);
+    ASSERT_EQ(tablePages.size(), 2u);
+    ASSERT_EQ(tablePages[1].size(), 2u);
+    EXPECT_EQ(tablePages[1][0].band.height, 20);
+
     const Column tooTall(blocks(probe(10, 100), probe(10, 800)));
     EXPECT_THROW(paginate(tooTall, 543, 789.89), Error);
 }

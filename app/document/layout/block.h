@@ -43,6 +43,8 @@ struct Band {
     // The frames the piece lies in, outermost first. Consecutive bands of one outermost frame
     // stay on one page when they fit on a page at all.
     std::vector<FrameRef> frames = {};
+    // The piece goes on the page of the piece after it (a table's header row and its first row).
+    bool keepWithNext = false;
 };
 
 class Block {

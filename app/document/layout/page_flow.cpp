@@ -47,6 +47,11 @@ std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usabl
             const qreal whole = framedRunHeight(bands, i);
             fits = whole > usableHeight + tolerance || y + whole <= usableHeight + tolerance;
         }
+        // A piece kept with the next one opens a new page when the two do not fit together.
+        if (fits && band.keepWithNext && i + 1 < bands.size()) {
+            const qreal both = band.height + bands[i + 1].height;
+            fits = both > usableHeight + tolerance || y + both <= usableHeight + tolerance;
+        }
         if (band.collapsesAtPageTop) {
             if (!fits)
                 breakPending = true;

@@ -94,6 +94,7 @@ std::vector<Band> Table::bands(qreal width) const {
         bands.push_back(Band{height, [this, &row, widths, tableWidth, height](QPainter& painter, const QRectF& rect) {
                                  paintRow(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, height));
                              }});
+        bands.back().keepWithNext = row.keepWithNext && &row != &m_rows.back();
     }
     return bands;
 }

@@ -18,7 +18,8 @@ public:
     };
     struct Row {
         BlockList cells;
-        std::optional<QColor> fill;
+        std::optional<QColor> fill{};
+        bool keepWithNext = false; // a header row never stands alone at the foot of a page
     };
     struct Style {
         qreal cellPadding = 4;
