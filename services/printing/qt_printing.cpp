@@ -7,28 +7,48 @@
 
 #include <QApplication>
 #include <QCoroFuture>
-#include <QCoroSignal>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
 namespace merivo::services {
 
+namespace {
+
+// Completes with the dialog's answer when it closes, or as cancelled when it goes away unanswered
+// (its window closed under it). Unlike awaiting the signal with the dialog as context, the answer
+// is not lost when the dialog deletes itself on closing.
+QFuture<int> closingOf(QDialog* dialog) {
+    auto promise = std::make_shared<QPromise<int>>();
+    promise->start();
+    auto answer = [promise](int result) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(result);
+        promise->finish();
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, answer);
+    QObject::connect(dialog, &QObject::destroyed, [answer] { answer(QDialog::Rejected); });
+    return promise->future();
+}
+
+} // namespace
+
 QCoro::Task<bool> QtPrinting::layoutPdf(QString jobName, std::function<QByteArray(const QPageSize&)> build) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
     printer->setPageSize(QPageSize(QPageSize::A4));
 
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(jobName);
+    // Futures are named, never temporaries inside co_await: GCC 12 destroys those twice.
+    QFuture<int> closing = closingOf(dialog);
     dialog->open();
-    // Awaitables are named, never temporaries inside co_await: GCC 12 destroys those twice.
-    auto closed = qCoro(dialog.data(), &QDialog::finished);
-    const int answer = co_await closed;
+    const int answer = co_await closing;
     if (answer != QDialog::Accepted)
         co_return false;
 

@@ -8,12 +8,15 @@
 #include "fakes/wait_for_task.h"
 #include "platform/service_error.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,53 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Answers the print dialog as soon as it is shown, as the user would.
+void answerPrintDialog(std::function<void(QPrintDialog&)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(window); dialog && dialog->isVisible())
+                answer(*dialog);
+        }
+    });
+}
+
 } // namespace
+
+TEST(PrintDialog, CancellingBuildsNothingAndPrintingPrintsTheBuiltDocument) {
+    services::QtPrinting printing;
+    int builds = 0;
+    const auto build = [&](const QPageSize&) {
+        ++builds;
+        return markedPdf(2);
+    };
+
+    QString title;
+    answerPrintDialog([&](QPrintDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_FALSE(waitForTask(printing.layoutPdf(QStringLiteral("PONUDA 01/03.24"), build)));
+    EXPECT_EQ(title, QStringLiteral("PONUDA 01/03.24"));
+    EXPECT_EQ(builds, 0);
+
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("printed.pdf"));
+    QString jobName;
+    answerPrintDialog([&](QPrintDialog& dialog) {
+        jobName = dialog.printer()->docName();
+        // The dialog sets the printer up from its fields on accepting; the file printer comes after.
+        QObject::connect(&dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), [&](QPrinter* printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(output);
+            printer->setResolution(96);
+        });
+        dialog.accept();
+    });
+    EXPECT_TRUE(waitForTask(printing.layoutPdf(QStringLiteral("PONUDA 01/03.24"), build)));
+    EXPECT_EQ(jobName, QStringLiteral("PONUDA 01/03.24"));
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(services::pdfPageCount(readFile(output)), 2);
+}
 
 TEST(PrintingRaster, GivesTheAskedPagesOnWhite) {
     services::QtPrinting printing;
