@@ -14,8 +14,7 @@ using namespace merivo;
 
 namespace {
 
-OfferList makeOffers(int count)
-{
+OfferList makeOffers(int count) {
     OfferList offers;
     offers.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -45,9 +44,7 @@ struct Fixture {
     explicit Fixture(int count)
         : store(dir.filePath(QStringLiteral("merivo.sqlite")))
         , storage(store)
-        , offers(makeOffers(count))
-    {
-    }
+        , offers(makeOffers(count)) {}
     QTemporaryDir dir;
     services::SqlitePreferencesStore store;
     StateStorage storage;
@@ -56,14 +53,12 @@ struct Fixture {
     PriceList prices{PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}}};
 };
 
-qint64 storedBytes(Fixture& fixture)
-{
+qint64 storedBytes(Fixture& fixture) {
     const EncodedState encoded = encodeState(fixture.offers, fixture.settings, fixture.prices);
     return encoded.offers.size() + encoded.settings.size() + encoded.prices.size();
 }
 
-void saveAll(benchmark::State& state)
-{
+void saveAll(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto future = fixture.storage.save(fixture.offers, fixture.settings, fixture.prices);
@@ -75,8 +70,7 @@ void saveAll(benchmark::State& state)
 }
 
 // What the interface thread spends on a save before the worker takes over.
-void saveAllInterfaceThread(benchmark::State& state)
-{
+void saveAllInterfaceThread(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto future = fixture.storage.save(fixture.offers, fixture.settings, fixture.prices);
@@ -86,8 +80,7 @@ void saveAllInterfaceThread(benchmark::State& state)
     }
 }
 
-void load(benchmark::State& state)
-{
+void load(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     fixture.storage.save(fixture.offers, fixture.settings, fixture.prices).waitForFinished();
     for (auto _ : state) {
@@ -107,8 +100,7 @@ BENCHMARK(saveAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 BENCHMARK(saveAllInterfaceThread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
