@@ -1,6 +1,7 @@
 """The real program's preview screen: from a new offer to the preview, saving the PDF into the
-user's Downloads folder (twice: the first file is kept), and the first page as a JPG picture into
-the Pictures folder's album."""
+user's Downloads folder (twice: the first file is kept), the first page as a JPG picture into the
+Pictures folder's album, and the print dialog, which shows the job's name and gives the screen
+back when cancelled."""
 
 import glob
 import os
@@ -67,6 +68,19 @@ class PreviewExports(ProgramTest):
             self.assertEqual(jpg.read(3), b"\xff\xd8\xff")
         # No temporary file is left beside the picture.
         self.assertEqual(os.listdir(os.path.join(self.pictures, "Merivo")), [os.path.basename(pictures[0])])
+        self.assertEqual(program.close(), 0)
+
+    def test_cancelled_print_dialog_gives_the_screen_back(self):
+        program = self.start(extra_env=self.env)
+        self.open_preview(program)
+
+        program.press("Ispis / Print")
+        program.find(contains="PONUDA ")  # the dialog, named after the print job
+        self.assertFalse(program.find(name="Sačuvaj PDF").getState().contains(pyatspi.STATE_ENABLED))
+        program.press("Cancel")
+        program.wait_until(lambda: program.find(name="Sačuvaj PDF").getState().contains(pyatspi.STATE_ENABLED),
+                           what="the buttons back after cancelling")
+        self.assertEqual(program.find_all(contains="Greška"), [])  # cancelling is no error
         self.assertEqual(program.close(), 0)
 
 
