@@ -26,7 +26,7 @@ class PhotoPicker(ProgramTest):
         program = self.start(extra_env={"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config")})
         program.press("New offer")
 
-        # Cancelled: no photo, no message.
+        # Cancelled: nothing is copied.
         program.press("Add photos")
         program.find(contains="Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)")
         program.press("Cancel")
