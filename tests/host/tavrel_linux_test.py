@@ -111,9 +111,12 @@ class LinuxHost(unittest.TestCase):
                 window = program.window()
                 self.assertIsNotNone(window, "no window appeared")
                 geometry = program.geometry(window)
+                variant = window.get_full_property(program.display.intern_atom("_GTK_THEME_VARIANT"), X.AnyPropertyType)
                 program.close(window)
                 code, stderr, log = program.finish()
                 self.assertEqual(geometry, expected)
+                # The title bar follows the desktop's palette, light on a bare X server.
+                self.assertEqual(variant.value if variant else None, b"light")
                 self.assertEqual(code, 0, stderr)
                 # Every argument after the program path, Qt's own options included.
                 self.assertEqual([line[4:] for line in log if line.startswith("arg ")], ["--x", "a b", "-reverse"])
