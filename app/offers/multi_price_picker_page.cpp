@@ -24,7 +24,11 @@ MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* par
     for (qsizetype i = 0; i < m_prices.size(); ++i) {
         auto* card = new PriceCard(true);
         connect(card, &PriceCard::clicked, this, [this, i] { setSelected(i, !m_selected.at(i)); });
-        connect(card->checkBox(), &QCheckBox::clicked, this, [this, i](bool on) { setSelected(i, on); });
+        // Toggled, not clicked: screen readers toggle a check box without clicking it.
+        connect(card->checkBox(), &QCheckBox::toggled, this, [this, i](bool on) {
+            if (m_selected.at(i) != on)
+                setSelected(i, on);
+        });
         bodyLayout()->addWidget(card);
         m_cards.append(card);
     }

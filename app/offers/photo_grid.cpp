@@ -4,10 +4,13 @@
 #include "ui/icons.h"
 #include "ui/theme.h"
 
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QtConcurrent>
 
@@ -15,6 +18,17 @@ namespace merivo {
 
 namespace {
 constexpr int spacing = 8;
+
+// Thumbnails decode on all cores but one, so the window keeps one for itself.
+QThreadPool* decodingPool() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return created;
+    }();
+    return pool;
+}
+
 constexpr int columns = 3;
 constexpr int radius = 12;
 } // namespace
@@ -45,11 +59,15 @@ QImage ThumbnailCache::thumbnail(const QString& path) {
         return {};
     m_pending.insert(path, true);
     ++m_decodeCount;
-    QtConcurrent::run(decodeSquareThumbnail, path, edge).then(this, [this, path](const QImage& image) {
+    // A watcher owned by the cache: when the editor closes first, the result is simply dropped.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
         m_pending.remove(path);
-        m_images.insert(path, image); // also when unreadable: it is not tried again
+        m_images.insert(path, watcher->result()); // also when unreadable: it is not tried again
+        watcher->deleteLater();
         emit ready(path);
     });
+    watcher->setFuture(QtConcurrent::run(decodingPool(), decodeSquareThumbnail, path, edge));
     return {};
 }
 
