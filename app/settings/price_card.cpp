@@ -17,54 +17,59 @@ QString priceSubtitle(const PriceItem& item) {
     return displayType(item.type) + QStringLiteral(" • ") + displayUnit(item.unit);
 }
 
-PriceCard::PriceCard(const PriceItem& item, std::function<void()> onEdit, std::function<void()> onDelete,
-                     QWidget* parent)
+PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     : QFrame(parent)
+    , m_title(new ui::ElidedLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_price(new QLabel(this))
     , m_menuButton(new QToolButton(this)) {
     setObjectName(QStringLiteral("card"));
-    setAccessibleName(item.name);
-
-    auto* title = new ui::ElidedLabel(item.name, this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
-    auto* subtitle = new QLabel(priceSubtitle(item), this);
-    subtitle->setObjectName(QStringLiteral("hint"));
-    subtitle->setTextFormat(Qt::PlainText);
-    auto* price = new QLabel(money(item.currency, item.price), this);
-    price->setTextFormat(Qt::PlainText);
-    price->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    m_subtitle->setObjectName(QStringLiteral("hint"));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_price->setTextFormat(Qt::PlainText);
+    m_price->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
 
     auto* menu = new QMenu(this);
-    QAction* edit = menu->addAction(ui::icons::edit(), text::trc("edit"));
-    edit->setData(QStringLiteral("edit"));
-    QAction* remove = menu->addAction(ui::icons::remove(), text::trc("delete"));
-    remove->setData(QStringLiteral("delete"));
-    // Queued: the handlers rebuild the list of cards, this one included, which must not happen
-    // while its own menu is still delivering the click.
-    connect(
-        edit, &QAction::triggered, this, [onEdit = std::move(onEdit)] { onEdit(); }, Qt::QueuedConnection);
-    connect(
-        remove, &QAction::triggered, this, [onDelete = std::move(onDelete)] { onDelete(); }, Qt::QueuedConnection);
+    m_edit = menu->addAction(ui::icons::edit(), QString());
+    m_edit->setData(QStringLiteral("edit"));
+    m_delete = menu->addAction(ui::icons::remove(), QString());
+    m_delete->setData(QStringLiteral("delete"));
+    // Queued: the receiver may delete this card, which must not happen while its own menu is
+    // still delivering the click.
+    connect(m_edit, &QAction::triggered, this, &PriceCard::editRequested, Qt::QueuedConnection);
+    connect(m_delete, &QAction::triggered, this, &PriceCard::deleteRequested, Qt::QueuedConnection);
 
-    const QString menuName = text::trc("edit") + QStringLiteral(" / ") + text::trc("delete");
     m_menuButton->setIcon(ui::icons::more());
     m_menuButton->setIconSize(QSize(22, 22));
-    m_menuButton->setToolTip(menuName);
-    m_menuButton->setAccessibleName(item.name + QStringLiteral(": ") + menuName);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setMenu(menu);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 8, 10);
     row->setSpacing(12);
     row->addLayout(texts, 1);
-    row->addWidget(price);
+    row->addWidget(m_price);
     row->addWidget(m_menuButton);
+    setItem(item);
+}
+
+void PriceCard::setItem(const PriceItem& item) {
+    setAccessibleName(item.name);
+    m_title->setFullText(item.name);
+    m_subtitle->setText(priceSubtitle(item));
+    m_price->setText(money(item.currency, item.price));
+    m_edit->setText(text::trc("edit"));
+    m_delete->setText(text::trc("delete"));
+    const QString menuName = text::trc("edit") + QStringLiteral(" / ") + text::trc("delete");
+    m_menuButton->setToolTip(menuName);
+    m_menuButton->setAccessibleName(item.name + QStringLiteral(": ") + menuName);
 }
 
 } // namespace merivo::settings

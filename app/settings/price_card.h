@@ -4,11 +4,17 @@
 
 #include <QFrame>
 
-#include <functional>
-
+class QAction;
+class QLabel;
 class QToolButton;
 
-namespace merivo::settings {
+namespace merivo {
+
+namespace ui {
+class ElidedLabel;
+}
+
+namespace settings {
 
 // One entry of the price list on the settings screen: name, type and unit, the price in the
 // entry's own currency, and a pop-up menu to edit or delete it. The card itself does nothing when
@@ -16,16 +22,28 @@ namespace merivo::settings {
 class PriceCard : public QFrame {
     Q_OBJECT
 public:
-    PriceCard(const PriceItem& item, std::function<void()> onEdit, std::function<void()> onDelete,
-              QWidget* parent = nullptr);
+    explicit PriceCard(const PriceItem& item, QWidget* parent = nullptr);
 
+    // Shows `item`, in the current interface language.
+    void setItem(const PriceItem& item);
     QToolButton* menuButton() const { return m_menuButton; }
 
+signals:
+    // Emitted once the menu has closed, so the receiver may replace or delete this card.
+    void editRequested();
+    void deleteRequested();
+
 private:
+    ui::ElidedLabel* m_title;
+    QLabel* m_subtitle;
+    QLabel* m_price;
     QToolButton* m_menuButton;
+    QAction* m_edit;
+    QAction* m_delete;
 };
 
 // The card subtitle shared with the order screen: type " • " unit, both as shown to the user.
 QString priceSubtitle(const PriceItem& item);
 
-} // namespace merivo::settings
+} // namespace settings
+} // namespace merivo

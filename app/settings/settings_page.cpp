@@ -87,6 +87,7 @@ SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& pri
     barLayout->addWidget(m_saveButton);
     setBottomBar(bar);
 
+    rebuildPriceCards();
     retranslate();
 }
 
@@ -188,6 +189,7 @@ void SettingsPage::retranslate() {
     m_dragHint->setText(text::trc("dragHint"));
     m_saveButton->setText(text::trc("saveSettings"));
     m_saveButton->setAccessibleName(text::trc("saveSettings"));
+    retranslatePriceCards();
     redraw();
 }
 
@@ -197,7 +199,20 @@ void SettingsPage::redraw() {
     m_logoPreview->setLogoData(logoData);
     m_removeLogoButton->setVisible(!logoData.isEmpty() || !m_settings.logoPath.trimmed().isEmpty());
     m_languageBox->setCurrentIndex(languageIndex(m_settings.language));
-    rebuildPriceCards();
+}
+
+// The cards follow the list one change at a time (a card added, replaced or removed), so that a long
+// price list stays quick to work with; only a new order builds them all again.
+settings::PriceCard* SettingsPage::priceCard(int index) const {
+    QLayoutItem* item = m_cards->itemAt(index);
+    return item ? static_cast<settings::PriceCard*>(item->widget()) : nullptr;
+}
+
+void SettingsPage::addPriceCard(const PriceItem& item) {
+    auto* card = new settings::PriceCard(item);
+    connect(card, &settings::PriceCard::editRequested, this, [this, card] { _editPrice(m_cards->indexOf(card)); });
+    connect(card, &settings::PriceCard::deleteRequested, this, [this, card] { _deletePrice(m_cards->indexOf(card)); });
+    m_cards->addWidget(card);
 }
 
 void SettingsPage::rebuildPriceCards() {
@@ -205,10 +220,13 @@ void SettingsPage::rebuildPriceCards() {
         delete item->widget();
         delete item;
     }
-    for (int index = 0; index < m_prices.size(); ++index) {
-        m_cards->addWidget(new settings::PriceCard(
-            m_prices.at(index), [this, index] { _editPrice(index); }, [this, index] { _deletePrice(index); }));
-    }
+    for (const PriceItem& item : m_prices)
+        addPriceCard(item);
+}
+
+void SettingsPage::retranslatePriceCards() {
+    for (int index = 0; index < m_prices.size(); ++index)
+        priceCard(index)->setItem(m_prices.at(index));
 }
 
 } // namespace merivo

@@ -28,6 +28,7 @@ class SectionHeading;
 namespace settings {
 class LabelledField;
 class LogoPreview;
+class PriceCard;
 } // namespace settings
 
 // The user's own data: company texts, the logo, the interface language and the price list. It
@@ -65,7 +66,10 @@ private:
     void buildLanguageSection();
     void buildPriceSection();
     void redraw();
+    settings::PriceCard* priceCard(int index) const;
+    void addPriceCard(const PriceItem& item);
     void rebuildPriceCards();
+    void retranslatePriceCards();
     void chooseLanguage(int index);
 
     CompanySettings m_settings;

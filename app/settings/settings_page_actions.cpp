@@ -85,7 +85,7 @@ QCoro::Task<> SettingsPage::_addPrice() {
     if (!self || !item)
         co_return;
     m_prices.append(*item);
-    redraw();
+    addPriceCard(m_prices.last());
 }
 
 QCoro::Task<> SettingsPage::_editPrice(int index) {
@@ -97,18 +97,18 @@ QCoro::Task<> SettingsPage::_editPrice(int index) {
     if (!self || !item || index >= m_prices.size())
         co_return;
     m_prices[index] = *item;
-    redraw();
+    priceCard(index)->setItem(*item);
 }
 
 void SettingsPage::_deletePrice(int index) {
     if (index < 0 || index >= m_prices.size())
         return;
     m_prices.removeAt(index);
-    redraw();
+    delete priceCard(index);
     // Keep the keyboard in the list: on the entry that took this one's place, or the add button.
     const int next = std::min(index, static_cast<int>(m_prices.size()) - 1);
     if (next >= 0)
-        static_cast<settings::PriceCard*>(m_cards->itemAt(next)->widget())->menuButton()->setFocus();
+        priceCard(next)->menuButton()->setFocus();
     else
         m_addButton->setFocus();
 }
@@ -119,7 +119,7 @@ QCoro::Task<> SettingsPage::_openPriceOrder() {
     if (!self || !ordered)
         co_return;
     m_prices = *ordered;
-    redraw();
+    rebuildPriceCards();
 }
 
 void SettingsPage::_save() {
