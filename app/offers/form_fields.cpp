@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace merivo {
 
@@ -39,6 +40,25 @@ protected:
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down a long
+// form must never change the currency on the way.
+class FormComboBox : public QComboBox {
+public:
+    explicit FormComboBox(QWidget* parent)
+        : QComboBox(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) {
+            event->ignore(); // the form scrolls instead
+            return;
+        }
+        QComboBox::wheelEvent(event);
     }
 };
 
@@ -146,7 +166,7 @@ void NoteField::setText(const QString& text) {
 
 ChoiceField::ChoiceField(QWidget* parent)
     : FieldFrame(parent) {
-    m_combo = new QComboBox(this);
+    m_combo = new FormComboBox(this);
     setControl(m_combo);
     connect(m_combo, &QComboBox::activated, this,
             [this](int index) { emit chosen(m_combo->itemData(index).toString()); });

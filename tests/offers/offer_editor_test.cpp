@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,18 @@ TEST_F(OfferEditorTest, EditingAnItemInAnotherCurrencySwitchesTheWholeOfferUncon
     EXPECT_EQ(page->workingOffer().currency, QStringLiteral("BAM"));
     EXPECT_EQ(currencyBox()->currentText(), text::trc("bam"));
     EXPECT_EQ(page->itemCards()->cards()[1]->amountText(), money(QStringLiteral("BAM"), 40));
+}
+
+TEST_F(OfferEditorTest, ScrollingPastTheCurrencyDropDownLeavesItAlone) {
+    OfferEditorPage* page = open(newOffer());
+    QComboBox* currency = currencyBox();
+    discountField()->setFocus();
+    const QPoint centre = currency->rect().center();
+    QWheelEvent wheel(centre, currency->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(currency, &wheel);
+    EXPECT_EQ(currency->currentText(), text::trc("eur"));
+    EXPECT_EQ(page->chosenCurrency(), QStringLiteral("EUR"));
 }
 
 TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtTheNextSync) {
