@@ -15,7 +15,11 @@ import tempfile
 import time
 import unittest
 
-import pyatspi
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 from Xlib import X, display as xdisplay, protocol
 
 
@@ -72,24 +76,50 @@ class Program:
         if documents:
             env["XDG_DOCUMENTS_DIR"] = documents
         env.update(extra_env or {})
-        self.process = subprocess.Popen([os.path.join(BUILD_DIR, "tavrel")], env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.app = self._wait_for_application()
+        self.env = env
+        # Now and then a program started right after another one never reaches the accessibility
+        # registry (the program itself runs fine); such a start is retried once.
+        for attempt in range(2):
+            self.process = subprocess.Popen([os.path.join(BUILD_DIR, "tavrel")], env=env,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                self.app = self._wait_for_application(timeout=15 if attempt == 0 else 30)
+                return
+            except AssertionError:
+                if attempt == 1 or self.process.poll() is not None:
+                    raise
+                self.process.kill()
+                self.process.wait()
 
     def _wait_for_application(self, timeout=30):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
                 raise AssertionError("tavrel ended early: %s" % self.process.stderr.read().decode())
+            # The accessibility library learns of new programs from D-Bus signals, which only arrive
+            # while its main context runs; its cache of the desktop may also still list the last run.
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
             desktop = pyatspi.Registry.getDesktop(0)
-            for app in desktop:
+            try:
+                Atspi.Accessible.clear_cache(desktop)
+            except Exception:
+                pass
+            # A program that has just ended can linger in the list and fail every call; look at
+            # each entry on its own.
+            for index in range(desktop.childCount):
                 try:
+                    app = desktop.getChildAtIndex(index)
                     if app is not None and app.get_process_id() == self.process.pid:
                         return app
                 except Exception:
-                    pass
+                    continue
             time.sleep(0.2)
-        raise AssertionError("tavrel never showed up in the accessibility tree")
+        if os.environ.get("MERIVO_E2E_DEBUG"):
+            subprocess.run(["sh", "-c", "ps aux | grep -E 'at-spi|dbus|tavrel' | grep -v grep"])
+        raise AssertionError("tavrel never showed up in the accessibility tree (%d programs listed)"
+                             % pyatspi.Registry.getDesktop(0).childCount)
 
     # Finding controls -------------------------------------------------------------------------
 
