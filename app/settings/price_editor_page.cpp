@@ -1,5 +1,6 @@
 #include "price_editor_page.h"
 
+#include "form_combo_box.h"
 #include "labelled_field.h"
 
 #include "core/app_language.h"
@@ -27,7 +28,7 @@ bool isListedUnit(const QString& unit) {
 }
 
 QComboBox* comboBox(const QStringList& values) {
-    auto* box = new QComboBox;
+    auto* box = new settings::FormComboBox;
     for (const QString& value : values)
         box->addItem(QString(), value);
     return box;

@@ -1,5 +1,6 @@
 #include "settings_page.h"
 
+#include "form_combo_box.h"
 #include "labelled_field.h"
 #include "logo_preview.h"
 #include "price_card.h"
@@ -142,7 +143,7 @@ void SettingsPage::buildLogoSection() {
 }
 
 void SettingsPage::buildLanguageSection() {
-    m_languageBox = new QComboBox;
+    m_languageBox = new settings::FormComboBox;
     for (AppLanguage language : allAppLanguages)
         m_languageBox->addItem(languageName(language));
     m_languageBox->setCurrentIndex(languageIndex(m_settings.language));

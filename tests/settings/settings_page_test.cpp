@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,13 @@ TEST_F(SettingsPageTest, ChoosingALanguageAppliesItAtOnce) {
         names << box->itemText(i);
     EXPECT_EQ(names, (QStringList{u"Hrvatski"_s, u"English"_s, u"Deutsch"_s, u"Italiano"_s, u"Slovenščina"_s}));
     EXPECT_EQ(box->currentIndex(), 0);
+
+    // Scrolling the screen with the mouse wheel over the drop-down does not pick a language.
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(languages.empty());
 
     test::choose(box, 2);
     EXPECT_EQ(languages, std::vector<AppLanguage>{AppLanguage::de});

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QComboBox>
+#include <QWheelEvent>
+
+namespace merivo::settings {
+
+// A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down the
+// settings must never switch the interface language (or a price's unit) on the way.
+class FormComboBox : public QComboBox {
+public:
+    explicit FormComboBox(QWidget* parent = nullptr)
+        : QComboBox(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!hasFocus()) {
+            event->ignore(); // the screen scrolls instead
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
+
+} // namespace merivo::settings
