@@ -84,7 +84,7 @@ void OfferItemCard::refreshTexts() {
     setAccessibleName(m_description);
     setAccessibleDescription(m_detail + QStringLiteral(", ") + m_amount);
     if (descriptionChanged || amountWidthMayChange) {
-        m_cachedWidth = -1;
+        m_heights[0] = m_heights[1] = CachedHeight();
         updateGeometry();
     }
     update();
@@ -116,11 +116,13 @@ OfferItemCard::Geometry OfferItemCard::geometryFor(int width) const {
 }
 
 int OfferItemCard::heightForWidth(int width) const {
-    if (width != m_cachedWidth) {
-        m_cachedWidth = width;
-        m_cachedHeight = geometryFor(width).height;
+    for (const CachedHeight& cached : m_heights) {
+        if (cached.width == width)
+            return cached.height;
     }
-    return m_cachedHeight;
+    m_heights[1] = m_heights[0];
+    m_heights[0] = {width, geometryFor(width).height};
+    return m_heights[0].height;
 }
 
 QSize OfferItemCard::sizeHint() const {

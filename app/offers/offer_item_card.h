@@ -63,8 +63,13 @@ private:
     QString m_detail;
     QString m_amount;
     QToolButton* m_menuButton;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    // Heights for the last two widths asked for: a scrolling form asks for its width with and
+    // without a scroll bar in turn, and measuring wrapped text is the costly part of a layout pass.
+    struct CachedHeight {
+        int width = -1;
+        int height = 0;
+    };
+    mutable CachedHeight m_heights[2];
 };
 
 // The item cards of the editor, kept in step with the offer's items: cards are reused and only

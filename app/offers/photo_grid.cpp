@@ -51,6 +51,10 @@ QImage decodeSquareThumbnail(const QString& path, int edge) {
 ThumbnailCache::ThumbnailCache(QObject* parent)
     : QObject(parent) {}
 
+ThumbnailCache::~ThumbnailCache() {
+    m_wanted->store(false);
+}
+
 QImage ThumbnailCache::thumbnail(const QString& path) {
     const auto found = m_images.constFind(path);
     if (found != m_images.cend())
@@ -67,7 +71,9 @@ QImage ThumbnailCache::thumbnail(const QString& path) {
         watcher->deleteLater();
         emit ready(path);
     });
-    watcher->setFuture(QtConcurrent::run(decodingPool(), decodeSquareThumbnail, path, edge));
+    watcher->setFuture(QtConcurrent::run(decodingPool(), [path, wanted = m_wanted] {
+        return wanted->load() ? decodeSquareThumbnail(path, edge) : QImage();
+    }));
     return {};
 }
 

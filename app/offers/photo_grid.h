@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class QToolButton;
 
 namespace merivo {
@@ -21,6 +24,7 @@ class ThumbnailCache : public QObject {
     Q_OBJECT
 public:
     explicit ThumbnailCache(QObject* parent = nullptr);
+    ~ThumbnailCache() override;
     // The thumbnail when decoded; otherwise starts decoding it (once) and returns a null image.
     QImage thumbnail(const QString& path);
     bool isPending() const { return !m_pending.isEmpty(); }
@@ -34,6 +38,9 @@ private:
     QHash<QString, QImage> m_images;
     QHash<QString, bool> m_pending;
     int m_decodeCount = 0;
+    // Cleared when the cache goes: decodes still waiting for a thread then return at once instead
+    // of keeping the thread busy for a closed editor.
+    std::shared_ptr<std::atomic<bool>> m_wanted = std::make_shared<std::atomic<bool>>(true);
 };
 
 // One square tile: the photo with rounded corners and a small dark close button.
