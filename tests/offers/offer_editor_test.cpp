@@ -339,4 +339,23 @@ TEST_F(OfferEditorTest, AddManyTakesTheFirstCurrencyAndSkipsOtherCurrenciesAndDu
     EXPECT_EQ(items[0].unitPrice, 5); // kept, not converted
 }
 
+TEST_F(OfferEditorTest, LanguageChangeRetranslatesTheOpenEditorAndKeepsWhatWasTyped) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 1, 10)};
+    OfferEditorPage* page = open(offer);
+    retype(field(text::trc("nameOrCompany")), QStringLiteral("Typed"));
+    retype(discountField(), QStringLiteral("10"));
+
+    LanguageScope german(AppLanguage::de);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+    EXPECT_EQ(page->title(), text::trc("offerLabel") + QStringLiteral(" 03/05.24"));
+    EXPECT_EQ(field(text::trc("nameOrCompany"))->text(), QStringLiteral("Typed"));
+    EXPECT_TRUE(page->totalsCard()->discountLine().label.startsWith(text::trc("discount")));
+    EXPECT_EQ(page->totalsCard()->payableLine().label, text::trc("payable"));
+    EXPECT_TRUE(page->itemCards()->cards()[0]->detailLine().startsWith(displayType(QStringLiteral("Materijal"))));
+    EXPECT_TRUE(button("addMany"));
+    EXPECT_EQ(currencyBox()->itemText(1), text::trc("bam"));
+}
+
 } // namespace
