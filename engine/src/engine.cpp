@@ -13,6 +13,12 @@
 
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <shellscalingapi.h>
+#endif
+
 namespace merivo::engine::detail {
 
 namespace {
@@ -179,10 +185,19 @@ void EngineReloadSystemFonts(EngineRef engine) {
 }
 
 uint32_t EngineGetDpiForMonitor(void* monitor) {
+#if defined(_WIN32)
+    // The Windows host asks before the window exists, for an HMONITOR; Windows itself knows its DPI.
+    UINT dpiX = 96;
+    UINT dpiY = 96;
+    if (!monitor || FAILED(GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY)))
+        return 96;
+    return dpiX;
+#else
     QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
     if (!screen)
         return 96;
     return static_cast<uint32_t>(96.0 * screen->devicePixelRatio() + 0.5);
+#endif
 }
 
 void EngineResyncOutputStreams(void) {

@@ -125,7 +125,14 @@ bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* 
 }
 
 void* ViewGetWindowHandle(ViewRef view) {
-    return view ? static_cast<void*>(view->widget.data()) : nullptr;
+    if (!view || !view->widget)
+        return nullptr;
+#if defined(_WIN32)
+    // The Windows host embeds the view's own native window (an HWND) in its main window.
+    return reinterpret_cast<void*>(view->widget->winId());
+#else
+    return static_cast<void*>(view->widget.data());
+#endif
 }
 
 } // extern "C"
