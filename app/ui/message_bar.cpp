@@ -9,7 +9,7 @@ MessageBar::MessageBar(QWidget* parent)
     setObjectName(QStringLiteral("messageBar"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setAccessibleName(QStringLiteral("Message"));
+    setAccessibleName(QString());
     hide();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -20,7 +20,8 @@ MessageBar::MessageBar(QWidget* parent)
 
 void MessageBar::showMessage(const QString& text, int milliseconds) {
     setText(text);
-    setAccessibleDescription(text);
+    // Screen readers read the message itself as the control's name.
+    setAccessibleName(text);
     show();
     m_timer.start(milliseconds);
     // Screen readers announce the message as it appears.

@@ -69,6 +69,7 @@ QLabel#badge { background: %5; border-radius: 24px; }
 QPushButton { border-radius: 20px; padding: 9px 20px; font-weight: 600; border: 1px solid %9; color: %2; background: transparent; }
 QPushButton:hover { background: %8; }
 QPushButton:focus { border: 2px solid %2; }
+QPushButton:disabled { color: #8F9099; border-color: #DDDEE3; }
 QPushButton#filledButton { background: %2; color: white; border: none; }
 QPushButton#filledButton:disabled { background: #DDDEE3; color: #8F9099; }
 QPushButton#filledButton:focus { border: 2px solid %3; }

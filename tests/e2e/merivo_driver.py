@@ -66,7 +66,12 @@ class Program:
     def __init__(self, data_home, documents=None, extra_env=None):
         self.data_home = data_home
         env = dict(os.environ)
+        # A home of its own: nothing the program saves (photos, downloads) reaches the real one.
+        home = os.path.join(os.path.dirname(data_home), "home")
+        os.makedirs(home, exist_ok=True)
         env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": data_home,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
