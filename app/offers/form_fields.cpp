@@ -1,5 +1,6 @@
 #include "form_fields.h"
 
+#include "ui/form_combo_box.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -40,25 +41,6 @@ protected:
             }
         }
         return QObject::eventFilter(watched, event);
-    }
-};
-
-// A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down a long
-// form must never change the currency on the way.
-class FormComboBox : public QComboBox {
-public:
-    explicit FormComboBox(QWidget* parent)
-        : QComboBox(parent) {
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        if (!hasFocus()) {
-            event->ignore(); // the form scrolls instead
-            return;
-        }
-        QComboBox::wheelEvent(event);
     }
 };
 
@@ -166,7 +148,7 @@ void NoteField::setText(const QString& text) {
 
 ChoiceField::ChoiceField(QWidget* parent)
     : FieldFrame(parent) {
-    m_combo = new FormComboBox(this);
+    m_combo = new ui::FormComboBox(this);
     setControl(m_combo);
     connect(m_combo, &QComboBox::activated, this,
             [this](int index) { emit chosen(m_combo->itemData(index).toString()); });

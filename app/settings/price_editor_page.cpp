@@ -1,7 +1,7 @@
 #include "price_editor_page.h"
 
-#include "form_combo_box.h"
 #include "labelled_field.h"
+#include "ui/form_combo_box.h"
 
 #include "core/app_language.h"
 #include "core/catalogue.h"
@@ -28,7 +28,7 @@ bool isListedUnit(const QString& unit) {
 }
 
 QComboBox* comboBox(const QStringList& values) {
-    auto* box = new settings::FormComboBox;
+    auto* box = new ui::FormComboBox;
     for (const QString& value : values)
         box->addItem(QString(), value);
     return box;

@@ -1,9 +1,9 @@
 #include "settings_page.h"
 
-#include "form_combo_box.h"
 #include "labelled_field.h"
 #include "logo_preview.h"
 #include "price_card.h"
+#include "ui/form_combo_box.h"
 #include "working_copies.h"
 
 #include "core/catalogue.h"
@@ -143,7 +143,7 @@ void SettingsPage::buildLogoSection() {
 }
 
 void SettingsPage::buildLanguageSection() {
-    m_languageBox = new settings::FormComboBox;
+    m_languageBox = new ui::FormComboBox;
     for (AppLanguage language : allAppLanguages)
         m_languageBox->addItem(languageName(language));
     m_languageBox->setCurrentIndex(languageIndex(m_settings.language));

@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QWheelEvent>
 
-namespace merivo::settings {
+namespace merivo::ui {
 
-// A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down the
-// settings must never switch the interface language (or a price's unit) on the way.
+// A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down a long
+// form must never switch the currency, a unit or the interface language on the way.
 class FormComboBox : public QComboBox {
 public:
     explicit FormComboBox(QWidget* parent = nullptr)
@@ -24,4 +24,4 @@ protected:
     }
 };
 
-} // namespace merivo::settings
+} // namespace merivo::ui
