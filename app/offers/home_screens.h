@@ -26,7 +26,8 @@ struct HomeScreens {
     // Shows the home screen's own list and changes it only through the two callbacks.
     std::function<ui::Page*(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete)> archive;
     // Returns a SettingsResult when the user saves, nothing on back.
-    std::function<ui::Page*(const CompanySettings& settings, const PriceList& prices, LanguageCallback onLanguageChanged)>
+    std::function<ui::Page*(const CompanySettings& settings, const PriceList& prices,
+                            LanguageCallback onLanguageChanged)>
         settings;
 };
 
