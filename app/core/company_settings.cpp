@@ -1,8 +1,29 @@
 #include "company_settings.h"
 
 #include "json_fields.h"
+#include "json_records.h"
 
 namespace merivo {
+
+namespace {
+
+// The stored fields, in the order they are checked.
+const auto fields = [](auto& field) {
+    field("name", json::text(&CompanySettings::name));
+    field("address", json::text(&CompanySettings::address));
+    field("oib", json::text(&CompanySettings::oib));
+    field("phone", json::text(&CompanySettings::phone));
+    field("email", json::text(&CompanySettings::email));
+    field("note", json::text(&CompanySettings::note));
+    field("logoPath", json::text(&CompanySettings::logoPath));
+    field("logoData", json::text(&CompanySettings::logoData));
+    // A code that is no language, or no text at all, gives Croatian. Never fails.
+    field("language", [](auto& value, std::string_view, CompanySettings& settings) {
+        settings.language = value.kind() == json::Kind::string ? languageFromCode(value.string()) : AppLanguage::hr;
+    });
+};
+
+} // namespace
 
 JsonObject CompanySettings::toJson() const {
     return {{"name", name},         {"address", address},   {"oib", oib},
@@ -11,18 +32,11 @@ JsonObject CompanySettings::toJson() const {
 }
 
 CompanySettings CompanySettings::fromJson(const QJsonObject& object) {
-    CompanySettings settings;
-    settings.name = json::text(object, "name");
-    settings.address = json::text(object, "address");
-    settings.oib = json::text(object, "oib");
-    settings.phone = json::text(object, "phone");
-    settings.email = json::text(object, "email");
-    settings.note = json::text(object, "note");
-    settings.logoPath = json::text(object, "logoPath");
-    settings.logoData = json::text(object, "logoData");
-    const QJsonValue language = object.value(QLatin1String("language"));
-    settings.language = language.isString() ? languageFromCode(language.toString()) : AppLanguage::hr;
-    return settings;
+    return json::readRecord<CompanySettings>(object, fields);
+}
+
+CompanySettings CompanySettings::fromJson(json::Reader& reader) {
+    return json::readRecord<CompanySettings>(reader, fields);
 }
 
 } // namespace merivo

@@ -9,6 +9,10 @@
 
 namespace merivo {
 
+namespace json {
+class Reader;
+}
+
 // The user's company data and preferences. The company texts are stored and edited but printed
 // nowhere; the logo travels as Base64 of the image file's bytes.
 struct CompanySettings {
@@ -24,6 +28,8 @@ struct CompanySettings {
 
     JsonObject toJson() const;
     static CompanySettings fromJson(const QJsonObject& object);
+    // Straight from the text being read, for reading the stored state fast (json_records.h).
+    static CompanySettings fromJson(json::Reader& reader);
 };
 
 // What the settings screen hands back when the user saves.

@@ -2,10 +2,35 @@
 
 #include "item_vocabulary.h"
 #include "json_fields.h"
-
-#include <QJsonArray>
+#include "json_records.h"
 
 namespace merivo {
+
+namespace {
+
+// The stored fields, in the order they are checked.
+const auto fields = [](auto& field) {
+    field("number", json::text(&Offer::number));
+    field("date", json::text(&Offer::date));
+    field("time", json::text(&Offer::time));
+    field("place", json::text(&Offer::place));
+    field("type", json::text(&Offer::type));
+    field("client", json::text(&Offer::client));
+    field("clientOib", json::text(&Offer::clientOib));
+    field("clientAddress", json::text(&Offer::clientAddress));
+    field("clientPhone", json::text(&Offer::clientPhone));
+    field("clientEmail", json::text(&Offer::clientEmail));
+    field("object", json::text(&Offer::object));
+    field("note", json::text(&Offer::note));
+    field("discountPercent", json::number(&Offer::discountPercent));
+    field("currency", json::currency(&Offer::currency));
+    field("vatEnabled", json::flag(&Offer::vatEnabled));
+    field("vatPercent", json::number(&Offer::vatPercent));
+    field("items", json::records(&Offer::items));
+    field("previousWorks", json::texts(&Offer::previousWorks));
+};
+
+} // namespace
 
 JsonObject Offer::toJson() const {
     JsonArray itemArray;
@@ -38,28 +63,11 @@ JsonObject Offer::toJson() const {
 }
 
 Offer Offer::fromJson(const QJsonObject& object) {
-    Offer offer;
-    offer.number = json::text(object, "number");
-    offer.date = json::text(object, "date");
-    offer.time = json::text(object, "time");
-    offer.place = json::text(object, "place");
-    offer.type = json::text(object, "type");
-    offer.client = json::text(object, "client");
-    offer.clientOib = json::text(object, "clientOib");
-    offer.clientAddress = json::text(object, "clientAddress");
-    offer.clientPhone = json::text(object, "clientPhone");
-    offer.clientEmail = json::text(object, "clientEmail");
-    offer.object = json::text(object, "object");
-    offer.note = json::text(object, "note");
-    offer.discountPercent = json::number(object, "discountPercent", 0);
-    offer.currency = json::currency(object, "currency");
-    offer.vatEnabled = json::flag(object, "vatEnabled");
-    offer.vatPercent = json::number(object, "vatPercent", 25);
-    for (const QJsonValue& element : json::array(object, "items"))
-        offer.items.append(OfferItem::fromJson(json::object(element, "items")));
-    for (const QJsonValue& element : json::array(object, "previousWorks"))
-        offer.previousWorks.append(json::asText(element));
-    return offer;
+    return json::readRecord<Offer>(object, fields);
+}
+
+Offer Offer::fromJson(json::Reader& reader) {
+    return json::readRecord<Offer>(reader, fields);
 }
 
 Offer Offer::copy() const {

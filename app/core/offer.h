@@ -12,6 +12,10 @@
 
 namespace merivo {
 
+namespace json {
+class Reader;
+}
+
 // One offer (quotation). Records have no equality: the home screen finds an offer again by
 // identity, which is why the working list holds shared pointers (see OfferList).
 struct Offer {
@@ -36,6 +40,8 @@ struct Offer {
 
     JsonObject toJson() const;
     static Offer fromJson(const QJsonObject& object);
+    // Straight from the text being read, for reading the stored state fast (json_records.h).
+    static Offer fromJson(json::Reader& reader);
 
     // A deep copy made through the JSON form; it shares nothing with this offer.
     Offer copy() const;

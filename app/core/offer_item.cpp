@@ -1,8 +1,23 @@
 #include "offer_item.h"
 
 #include "json_fields.h"
+#include "json_records.h"
 
 namespace merivo {
+
+namespace {
+
+// The stored fields, in the order they are checked.
+const auto fields = [](auto& field) {
+    field("description", json::text(&OfferItem::description));
+    field("type", json::text(&OfferItem::type));
+    field("quantity", json::number(&OfferItem::quantity));
+    field("unit", json::text(&OfferItem::unit));
+    field("unitPrice", json::number(&OfferItem::unitPrice));
+    field("currency", json::currency(&OfferItem::currency));
+};
+
+} // namespace
 
 JsonObject OfferItem::toJson() const {
     return {{"description", description}, {"type", type},        {"quantity", quantity}, {"unit", unit},
@@ -10,14 +25,11 @@ JsonObject OfferItem::toJson() const {
 }
 
 OfferItem OfferItem::fromJson(const QJsonObject& object) {
-    OfferItem item;
-    item.description = json::text(object, "description");
-    item.type = json::text(object, "type", item.type);
-    item.quantity = json::number(object, "quantity", 0);
-    item.unit = json::text(object, "unit", item.unit);
-    item.unitPrice = json::number(object, "unitPrice", 0);
-    item.currency = json::currency(object, "currency");
-    return item;
+    return json::readRecord<OfferItem>(object, fields);
+}
+
+OfferItem OfferItem::fromJson(json::Reader& reader) {
+    return json::readRecord<OfferItem>(reader, fields);
 }
 
 } // namespace merivo

@@ -7,6 +7,10 @@
 
 namespace merivo {
 
+namespace json {
+class Reader;
+}
+
 // One line item of an offer. The line amount is quantity x unitPrice, in the offer's currency.
 struct OfferItem {
     QString description;
@@ -20,6 +24,8 @@ struct OfferItem {
 
     JsonObject toJson() const;
     static OfferItem fromJson(const QJsonObject& object);
+    // Straight from the text being read, for reading the stored state fast (json_records.h).
+    static OfferItem fromJson(json::Reader& reader);
 };
 
 } // namespace merivo

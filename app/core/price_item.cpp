@@ -1,8 +1,23 @@
 #include "price_item.h"
 
 #include "json_fields.h"
+#include "json_records.h"
 
 namespace merivo {
+
+namespace {
+
+// The stored fields, in the order they are checked.
+const auto fields = [](auto& field) {
+    field("name", json::text(&PriceItem::name));
+    field("type", json::text(&PriceItem::type));
+    field("unit", json::text(&PriceItem::unit));
+    field("quantity", json::number(&PriceItem::quantity));
+    field("price", json::number(&PriceItem::price));
+    field("currency", json::currency(&PriceItem::currency));
+};
+
+} // namespace
 
 JsonObject PriceItem::toJson() const {
     return {{"name", name},         {"type", type},   {"unit", unit},
@@ -10,14 +25,11 @@ JsonObject PriceItem::toJson() const {
 }
 
 PriceItem PriceItem::fromJson(const QJsonObject& object) {
-    PriceItem entry;
-    entry.name = json::text(object, "name");
-    entry.type = json::text(object, "type", entry.type);
-    entry.unit = json::text(object, "unit", entry.unit);
-    entry.quantity = json::number(object, "quantity", 1);
-    entry.price = json::number(object, "price", 0);
-    entry.currency = json::currency(object, "currency");
-    return entry;
+    return json::readRecord<PriceItem>(object, fields);
+}
+
+PriceItem PriceItem::fromJson(json::Reader& reader) {
+    return json::readRecord<PriceItem>(reader, fields);
 }
 
 } // namespace merivo

@@ -8,6 +8,10 @@
 
 namespace merivo {
 
+namespace json {
+class Reader;
+}
+
 // One entry of the user's price list.
 struct PriceItem {
     QString name;
@@ -19,6 +23,8 @@ struct PriceItem {
 
     JsonObject toJson() const;
     static PriceItem fromJson(const QJsonObject& object);
+    // Straight from the text being read, for reading the stored state fast (json_records.h).
+    static PriceItem fromJson(json::Reader& reader);
 };
 
 using PriceList = QList<PriceItem>;

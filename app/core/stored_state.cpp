@@ -1,6 +1,8 @@
 #include "stored_state.h"
 
 #include "errors.h"
+#include "json_reader.h"
+#include "json_sources.h"
 #include "json_value.h"
 
 #include <QJsonArray>
@@ -38,19 +40,76 @@ std::optional<QJsonDocument> parseWhole(const QString& key, const QString& text,
     return document;
 }
 
+// One element of a stored array, read the keyed way: it becomes a record or is set aside.
 template <typename Record, typename Add>
-void decodeElements(const QString& key, const QJsonArray& array, QList<UnreadableEntry>& unreadable, Add add) {
-    for (const QJsonValue& element : array) {
-        if (!element.isObject()) {
-            unreadable.append({key, compactText(element), QStringLiteral("an element is not a JSON object")});
-            continue;
-        }
+void decodeElement(const QString& key, const QJsonValue& element, QList<UnreadableEntry>& unreadable, Add& add) {
+    if (!element.isObject()) {
+        unreadable.append({key, compactText(element), QStringLiteral("an element is not a JSON object")});
+        return;
+    }
+    try {
+        add(Record::fromJson(element.toObject()));
+    } catch (const JsonTypeError& error) {
+        unreadable.append({key, compactText(element), error.message()});
+    }
+}
+
+// A stored array read straight from its text, element by element. An element that is not a
+// plain record is handed to the keyed reading, which decides what becomes of it and why. Raises
+// json::SyntaxError when the text is not a JSON array the reader takes.
+template <typename Record, typename Add>
+void streamElements(const QString& key, const QByteArray& text, QList<UnreadableEntry>& unreadable, Add& add) {
+    json::Reader reader(text);
+    reader.readArray([&] {
+        const json::Reader::Mark start = reader.mark();
         try {
-            add(Record::fromJson(element.toObject()));
+            add(Record::fromJson(reader));
+        } catch (const JsonTypeError&) {
+            reader.rewind(start);
+            reader.skipValue();
+            decodeElement<Record>(key, json::parseValueWithQt(reader.textSince(start)), unreadable, add);
+        }
+    });
+    reader.finish();
+}
+
+// Reads a stored array into `records`. Only when the fast reading refuses the text does Qt parse
+// it whole, so a damaged text is set aside with Qt's own description of the damage.
+template <typename Record, typename List, typename Add>
+void decodeArray(const QString& key, const QString& text, List& records, QList<UnreadableEntry>& unreadable, Add add) {
+    const qsizetype recordsBefore = records.size();
+    const qsizetype unreadableBefore = unreadable.size();
+    try {
+        streamElements<Record>(key, text.toUtf8(), unreadable, add);
+        return;
+    } catch (const json::SyntaxError&) {
+        records.resize(recordsBefore);
+        unreadable.resize(unreadableBefore);
+    }
+    if (const auto document = parseWhole(key, text, true, unreadable)) {
+        for (const QJsonValue& element : document->array())
+            decodeElement<Record>(key, element, unreadable, add);
+    }
+}
+
+std::optional<CompanySettings> decodeSettings(const QString& text, QList<UnreadableEntry>& unreadable) {
+    try {
+        json::Reader reader(text.toUtf8());
+        CompanySettings settings = CompanySettings::fromJson(reader);
+        reader.finish();
+        return settings;
+    } catch (const json::SyntaxError&) {
+    } catch (const JsonTypeError&) {
+    }
+    // Refused by the fast reading: the keyed reading decides, and gives the reason.
+    if (const auto document = parseWhole(settingsKey(), text, false, unreadable)) {
+        try {
+            return CompanySettings::fromJson(document->object());
         } catch (const JsonTypeError& error) {
-            unreadable.append({key, compactText(element), error.message()});
+            unreadable.append({settingsKey(), text, error.message()});
         }
     }
+    return std::nullopt;
 }
 
 template <typename Container> QByteArray arrayText(const Container& records) {
@@ -69,28 +128,16 @@ template <typename Container> QByteArray arrayText(const Container& records) {
 
 DecodedState decodeStoredState(const StoredTexts& texts) {
     DecodedState state;
-    state.prices = {};
     if (texts.offers) {
-        if (const auto document = parseWhole(offersKey(), *texts.offers, true, state.unreadable)) {
-            decodeElements<Offer>(offersKey(), document->array(), state.unreadable, [&state](Offer offer) {
-                state.offers.append(std::make_shared<const Offer>(std::move(offer)));
-            });
-        }
+        decodeArray<Offer>(offersKey(), *texts.offers, state.offers, state.unreadable, [&state](Offer offer) {
+            state.offers.append(std::make_shared<const Offer>(std::move(offer)));
+        });
     }
-    if (texts.settings) {
-        if (const auto document = parseWhole(settingsKey(), *texts.settings, false, state.unreadable)) {
-            try {
-                state.settings = CompanySettings::fromJson(document->object());
-            } catch (const JsonTypeError& error) {
-                state.unreadable.append({settingsKey(), *texts.settings, error.message()});
-            }
-        }
-    }
+    if (texts.settings)
+        state.settings = decodeSettings(*texts.settings, state.unreadable);
     if (texts.prices) {
-        if (const auto document = parseWhole(pricesKey(), *texts.prices, true, state.unreadable)) {
-            decodeElements<PriceItem>(pricesKey(), document->array(), state.unreadable,
-                                      [&state](PriceItem entry) { state.prices.append(std::move(entry)); });
-        }
+        decodeArray<PriceItem>(pricesKey(), *texts.prices, state.prices, state.unreadable,
+                               [&state](PriceItem entry) { state.prices.append(std::move(entry)); });
     }
     return state;
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "json_reader.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace merivo::json {
+
+// The two places a stored record is read from. Both offer the same calls, so the rules of every
+// field (json_fields.h) are written once and serve both:
+//   kind()                      the kind of the value;
+//   string(), number(), boolean() the value, once its kind is known;
+//   elements(each)              calls each(element) for every element of an array;
+//   record<Record>()            reads an object as a Record;
+//   compactText()               an array or object as Qt's compact JSON text.
+
+// A value of a document Qt has already parsed.
+class ParsedValue {
+public:
+    explicit ParsedValue(QJsonValue value)
+        : m_value(std::move(value)) {}
+
+    Kind kind() const;
+    QString string() const { return m_value.toString(); }
+    double number() const { return m_value.toDouble(); }
+    bool boolean() const { return m_value.toBool(); }
+    template <typename Each> void elements(Each&& each) const {
+        const QJsonArray array = m_value.toArray();
+        for (const QJsonValue& element : array) {
+            ParsedValue value(element);
+            each(value);
+        }
+    }
+    template <typename Record> Record record() const { return Record::fromJson(m_value.toObject()); }
+    QString compactText() const;
+
+private:
+    QJsonValue m_value;
+};
+
+// The next value of a text being read. Each call reads the value; kind() only looks at it.
+class StreamedValue {
+public:
+    explicit StreamedValue(Reader& reader)
+        : m_reader(reader) {}
+
+    Kind kind() { return m_reader.peek(); }
+    QString string() { return m_reader.readString(); }
+    double number() { return m_reader.readNumber(); }
+    bool boolean() { return m_reader.readBool(); }
+    template <typename Each> void elements(Each&& each) {
+        m_reader.readArray([this, &each] { each(*this); });
+    }
+    template <typename Record> Record record() { return Record::fromJson(m_reader); }
+    QString compactText();
+
+private:
+    Reader& m_reader;
+};
+
+// One value's text, parsed by Qt on its own: for the rare values whose Qt form is wanted. Raises
+// SyntaxError if Qt refuses it.
+QJsonValue parseValueWithQt(QByteArrayView text);
+
+} // namespace merivo::json
