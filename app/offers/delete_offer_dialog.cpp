@@ -3,6 +3,7 @@
 #include "form_fields.h"
 
 #include "core/catalogue.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ DeleteOfferDialog::DeleteOfferDialog(const QString& offerNumber, QWidget* parent
     m_cancel = new QPushButton(text::trc("cancel"), this);
     m_cancel->setFlat(true);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
-    m_delete = filledButton(ui::icons::remove(), text::trc("delete"));
+    m_delete = ui::filledButton(ui::icons::remove(), text::trc("delete"));
     m_delete->setParent(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

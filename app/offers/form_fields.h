@@ -114,9 +114,4 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 };
 
-// A wide filled button for the bar at the bottom of a screen.
-QPushButton* filledButton(const QIcon& icon, const QString& text);
-// A bottom bar holding one wide button.
-QWidget* bottomBarWith(QWidget* button);
-
 } // namespace merivo

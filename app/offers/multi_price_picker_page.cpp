@@ -5,6 +5,7 @@
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* par
     m_clear = new QPushButton;
     m_clear->setMinimumHeight(44);
     connect(m_clear, &QPushButton::clicked, this, &MultiPricePickerPage::_clearAll);
-    m_add = filledButton(ui::icons::listCheck(), QString());
+    m_add = ui::filledButton(ui::icons::listCheck(), QString());
     connect(m_add, &QPushButton::clicked, this, &MultiPricePickerPage::_addSelected);
     row->addWidget(m_clear);
     row->addWidget(m_add, 1);

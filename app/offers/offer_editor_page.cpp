@@ -9,6 +9,7 @@
 #include "core/formatting.h"
 #include "core/item_vocabulary.h"
 #include "core/number_reading.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/section_heading.h"
@@ -202,9 +203,9 @@ void OfferEditorPage::buildForm() {
     m_note = new NoteField(4);
     body->addWidget(m_note);
 
-    m_saveOffer = filledButton(ui::icons::save(), QString());
+    m_saveOffer = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveOffer, &QPushButton::clicked, this, [this] { _save(); });
-    setBottomBar(bottomBarWith(m_saveOffer));
+    setBottomBar(ui::bottomBarWith(m_saveOffer));
 }
 
 void OfferEditorPage::retranslate() {

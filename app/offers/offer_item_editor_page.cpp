@@ -8,6 +8,7 @@
 #include "core/item_vocabulary.h"
 #include "core/json_value.h"
 #include "core/number_reading.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 
@@ -110,9 +111,9 @@ void OfferItemEditorPage::buildForm() {
     m_price->setDecimal();
     body->addWidget(m_price);
 
-    m_saveItem = filledButton(ui::icons::save(), QString());
+    m_saveItem = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveItem, &QPushButton::clicked, this, &OfferItemEditorPage::_save);
-    setBottomBar(bottomBarWith(m_saveItem));
+    setBottomBar(ui::bottomBarWith(m_saveItem));
     auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
     saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(saveShortcut, &QShortcut::activated, this, &OfferItemEditorPage::_save);

@@ -1,6 +1,7 @@
 #include "price_editor_page.h"
 
 #include "labelled_field.h"
+#include "ui/buttons.h"
 #include "ui/form_combo_box.h"
 
 #include "core/app_language.h"
@@ -105,15 +106,9 @@ void PriceEditorPage::buildForm() {
     bodyLayout()->addWidget(m_otherUnitField);
     bodyLayout()->addSpacing(24); // the last field stays clear of the bottom bar
 
-    auto* bar = new QWidget;
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 10, 16, 10);
-    m_saveButton = new QPushButton(ui::icons::save(), QString());
-    m_saveButton->setObjectName(QStringLiteral("filledButton"));
-    m_saveButton->setMinimumHeight(44);
+    m_saveButton = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveButton, &QPushButton::clicked, this, &PriceEditorPage::_save);
-    barLayout->addWidget(m_saveButton);
-    setBottomBar(bar);
+    setBottomBar(ui::bottomBarWith(m_saveButton));
 }
 
 void PriceEditorPage::chooseUnit(int index) {

@@ -5,6 +5,7 @@
 #include "working_copies.h"
 
 #include "core/catalogue.h"
+#include "ui/buttons.h"
 #include "ui/icons.h"
 
 #include <QHBoxLayout>
@@ -57,15 +58,9 @@ PriceOrderPage::PriceOrderPage(const PriceList& prices, QWidget* parent)
     // Keyboard users move the selected row with Alt+Up / Alt+Down.
     m_list->installEventFilter(this);
 
-    auto* bar = new QWidget;
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 10, 16, 10);
-    m_saveButton = new QPushButton(ui::icons::save(), QString());
-    m_saveButton->setObjectName(QStringLiteral("filledButton"));
-    m_saveButton->setMinimumHeight(44);
+    m_saveButton = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveButton, &QPushButton::clicked, this, [this] { finishWith(m_model->prices()); });
-    barLayout->addWidget(m_saveButton);
-    setBottomBar(bar);
+    setBottomBar(ui::bottomBarWith(m_saveButton));
 
     retranslate();
 }

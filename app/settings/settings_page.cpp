@@ -3,6 +3,7 @@
 #include "labelled_field.h"
 #include "logo_preview.h"
 #include "price_card.h"
+#include "ui/buttons.h"
 #include "ui/form_combo_box.h"
 #include "working_copies.h"
 
@@ -78,15 +79,9 @@ SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& pri
     buildPriceSection();
     bodyLayout()->addSpacing(32); // the last card stays clear of the bottom bar
 
-    auto* bar = new QWidget;
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 10, 16, 10);
-    m_saveButton = new QPushButton(ui::icons::save(), QString());
-    m_saveButton->setObjectName(QStringLiteral("filledButton"));
-    m_saveButton->setMinimumHeight(44);
+    m_saveButton = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveButton, &QPushButton::clicked, this, &SettingsPage::_save);
-    barLayout->addWidget(m_saveButton);
-    setBottomBar(bar);
+    setBottomBar(ui::bottomBarWith(m_saveButton));
 
     rebuildPriceCards();
     retranslate();
