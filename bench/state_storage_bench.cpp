@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 using namespace merivo;
 
 namespace {
@@ -69,14 +71,16 @@ void saveAll(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * storedBytes(fixture));
 }
 
-// What the interface thread spends on a save before the worker takes over.
+// What the interface thread spends on a save before the worker takes over: only the hand-over is
+// timed, so the iterations are counted (waiting for each save would dominate the run otherwise).
 void saveAllInterfaceThread(benchmark::State& state) {
     Fixture fixture(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto future = fixture.storage.save(fixture.offers, fixture.settings, fixture.prices);
-        state.PauseTiming();
+        const std::chrono::duration<double> handOver = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(handOver.count());
         future.waitForFinished();
-        state.ResumeTiming();
     }
 }
 
@@ -97,7 +101,13 @@ void load(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(saveAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(saveAllInterfaceThread)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(saveAllInterfaceThread)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
