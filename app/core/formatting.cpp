@@ -3,6 +3,7 @@
 #include "app_language.h"
 #include "catalogue.h"
 #include "item_vocabulary.h"
+#include "json_value.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,10 @@ QString fixedMagnitude(double magnitude, int decimals) {
         return QStringLiteral("NaN");
     if (std::isinf(magnitude))
         return QStringLiteral("Infinity");
+    // From 10^21 on, the fixed form gives way to the shortest exponent form ("1e+21"), as the
+    // standard conversion of numbers to text does.
+    if (magnitude >= 1e21)
+        return shortestDecimal(magnitude);
     if (decimals == 2 && isHundredthsTie(magnitude))
         magnitude = std::ceil(magnitude * 100) / 100; // exact: odd eighths times 100 are halves
     char buffer[400];

@@ -38,6 +38,9 @@ TEST(Money, Formats) {
         {"EUR", 1.005, "1,00 EUR"},
         {"EUR", 31.875, "31,88 EUR"},
         {"EUR", std::numeric_limits<double>::quiet_NaN(), "NaN,00 EUR"},
+        {"EUR", 1e21, "1e+21,00 EUR"},
+        {"BAM", -1.5e22, "-1,5e+22 KM"}, // split at its point like any other text
+        {"EUR", 999999999999999999999.0 / 10, "100.000.000.000.000.000.000,00 EUR"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(money(QString::fromUtf8(c.currency), c.amount).toStdString(), c.expected) << c.amount;
