@@ -6,7 +6,7 @@
 
 namespace merivo::ui::theme {
 
-// Tones of the seed's hue for a light scheme: strong tone for actions, pale tones for containers.
+// Tones of the base colour's hue for a light scheme: strong tone for actions, pale tones for containers.
 QColor seed() {
     return QColor(0x1E, 0x5A, 0xA8);
 }

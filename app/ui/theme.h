@@ -4,7 +4,7 @@
 
 class QApplication;
 
-// The light theme, derived from the seed colour #1E5AA8 on a light grey background. Every screen
+// The light theme, derived from one base colour, #1E5AA8, on a light grey background. Every screen
 // takes its colours from here.
 namespace merivo::ui::theme {
 
