@@ -9,7 +9,6 @@
 #include "offers/totals_card.h"
 #include "ui/navigator.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -179,13 +178,3 @@ void BM_EditorOpenWithPhotos(benchmark::State& state) {
 BENCHMARK(BM_EditorOpenWithPhotos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 
 #include "ui/navigator.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -108,13 +107,3 @@ BENCHMARK_CAPTURE(checkLogo, png_600x200, QSize(600, 200), "PNG")->Unit(benchmar
 BENCHMARK_CAPTURE(checkLogo, jpeg_4000x3000, QSize(4000, 3000), "JPEG")->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

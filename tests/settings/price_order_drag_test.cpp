@@ -3,6 +3,7 @@
 
 #include "settings/price_order_page.h"
 
+#include "price_list_samples.h"
 #include "screen_driving.h"
 
 #include "ui/navigator.h"
@@ -16,25 +17,10 @@
 
 using namespace merivo;
 using namespace Qt::StringLiterals;
+using merivo::test::entries;
+using merivo::test::namesOf;
 
 namespace {
-
-PriceList entries(const QStringList& names) {
-    PriceList prices;
-    for (const QString& name : names) {
-        PriceItem item;
-        item.name = name;
-        prices.append(item);
-    }
-    return prices;
-}
-
-QStringList namesOf(const PriceList& prices) {
-    QStringList names;
-    for (const PriceItem& item : prices)
-        names << item.name;
-    return names;
-}
 
 enum class Edge { top, bottom };
 

@@ -2,6 +2,7 @@
 
 #include "settings/price_order_page.h"
 
+#include "price_list_samples.h"
 #include "screen_driving.h"
 
 #include "core/catalogue.h"
@@ -18,26 +19,11 @@
 
 using namespace merivo;
 using namespace Qt::StringLiterals;
+using merivo::test::entries;
 using merivo::test::named;
+using merivo::test::namesOf;
 
 namespace {
-
-PriceList entries(const QStringList& names) {
-    PriceList prices;
-    for (const QString& name : names) {
-        PriceItem item;
-        item.name = name;
-        prices.append(item);
-    }
-    return prices;
-}
-
-QStringList namesOf(const PriceList& prices) {
-    QStringList names;
-    for (const PriceItem& item : prices)
-        names << item.name;
-    return names;
-}
 
 class PriceOrderTest : public ::testing::Test {
 protected:
