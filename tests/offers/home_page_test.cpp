@@ -233,7 +233,10 @@ TEST_F(HomePageTest, SettingsResultReplacesSettingsAndPricesAndIsStored) {
     EXPECT_EQ(home().settings().name, QStringLiteral("Firma"));
     EXPECT_EQ(home().prices().size(), 1);
     EXPECT_TRUE(store.value(settingsKey())->contains(QStringLiteral("\"language\":\"en\"")));
-    EXPECT_EQ(card("prices")->subtitle(), QStringLiteral("1 stavki – dodaj svoje cijene"));
+    // The home screen redraws once the write has completed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return card("prices")->subtitle() == QStringLiteral("1 stavki – dodaj svoje cijene"); }, 5000))
+        << card("prices")->subtitle().toStdString();
 
     // The gear button opens the same screen; leaving it by back writes nothing.
     QList<QToolButton*> buttons = home().findChildren<QToolButton*>();

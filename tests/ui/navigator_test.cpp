@@ -21,6 +21,11 @@ protected:
     void retranslate() override { ++retranslations; }
 };
 
+// Waits, running the event loop, until the condition holds (the pusher resumes through it).
+template <typename Condition> bool eventually(Condition condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
 struct Outcome {
     bool done = false;
     std::optional<int> value;
@@ -51,10 +56,10 @@ TEST_F(NavigatorTest, ResultReachesTheCallerAndThePageLeaves) {
     EXPECT_EQ(navigator.topPage(), page);
     EXPECT_FALSE(outcome.done);
     page->finishWith(42);
-    QTRY_VERIFY(outcome.done);
+    ASSERT_TRUE(eventually([&] { return outcome.done; }));
     EXPECT_EQ(outcome.value, 42);
     EXPECT_EQ(navigator.topPage(), root);
-    QTRY_VERIFY(page.isNull()); // deleted once the result was taken
+    ASSERT_TRUE(eventually([&] { return page.isNull(); })); // deleted once the result was taken
 }
 
 TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
@@ -65,14 +70,14 @@ TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->accessibleName(), QStringLiteral("Back"));
     back->click();
-    QTRY_VERIFY(byButton.done);
+    ASSERT_TRUE(eventually([&] { return byButton.done; }));
     EXPECT_FALSE(byButton.value.has_value());
 
     Outcome byEscape;
     Page* second = new Page;
     QCoro::Task<> two = awaitPush(navigator, second, byEscape);
     QTest::keyClick(second, Qt::Key_Escape);
-    QTRY_VERIFY(byEscape.done);
+    ASSERT_TRUE(eventually([&] { return byEscape.done; }));
     EXPECT_FALSE(byEscape.value.has_value());
 
     QTest::keyClick(root, Qt::Key_Escape);
@@ -90,7 +95,7 @@ TEST_F(NavigatorTest, PagesStackAndCloseInOrder) {
     b->finishWith(2);
     EXPECT_EQ(navigator.topPage(), a);
     a->finishWith(1);
-    QTRY_VERIFY(upper.done && lower.done);
+    ASSERT_TRUE(eventually([&] { return upper.done && lower.done; }));
     EXPECT_EQ(upper.value, 2);
     EXPECT_EQ(lower.value, 1);
     EXPECT_EQ(navigator.topPage(), root);
@@ -112,5 +117,5 @@ TEST(PageMessages, AMessageShowsAndGoesAwayByItself) {
     page.showMessage(QStringLiteral("PDF je sačuvan u Downloads - Merivo."), 100);
     EXPECT_TRUE(page.messageBar()->isVisible());
     EXPECT_EQ(page.messageBar()->text(), QStringLiteral("PDF je sačuvan u Downloads - Merivo."));
-    QTRY_VERIFY(!page.messageBar()->isVisible());
+    ASSERT_TRUE(eventually([&] { return !page.messageBar()->isVisible(); }));
 }
