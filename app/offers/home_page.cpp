@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,8 +75,12 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
     spinnerLayout->addStretch();
     m_views->addWidget(spinnerView);
-    auto* menuView = new QWidget;
-    m_views->addWidget(menuView);
+    // The menu scrolls when the window is too low for it.
+    auto* menuScroll = new QScrollArea;
+    menuScroll->setWidgetResizable(true);
+    menuScroll->setFrameShape(QFrame::NoFrame);
+    menuScroll->setWidget(new QWidget);
+    m_views->addWidget(menuScroll);
     setFillWidget(m_views);
     setTitleBarVisible(false);
 
@@ -85,7 +90,8 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
 }
 
 void HomePage::buildMenu() {
-    auto* menuView = m_views->widget(1);
+    QWidget* menuView = static_cast<QScrollArea*>(m_views->widget(1))->widget();
+    menuView->setObjectName(QStringLiteral("pageBody"));
     auto* column = new QVBoxLayout(menuView);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
