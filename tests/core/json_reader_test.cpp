@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "exact_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,27 +21,13 @@
 #include <vector>
 
 using namespace merivo;
+using merivo::test::numberForm;
+using merivo::test::stringForm;
 
 namespace {
 
 // Values in a form that tells every difference apart: strings as their UTF-16 units, numbers in
 // hexadecimal floating point (so -0 differs from 0), object members by key, the last of a key.
-std::string numberForm(double number) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%a", number);
-    return text;
-}
-
-std::string stringForm(const QString& text) {
-    std::string out = "\"";
-    for (const QChar c : text) {
-        char unit[8];
-        std::snprintf(unit, sizeof unit, "%04x ", c.unicode());
-        out += unit;
-    }
-    return out + '"';
-}
-
 std::string objectForm(const std::map<std::string, std::string>& members) {
     std::string out = "{";
     for (const auto& [key, value] : members)

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "exact_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -93,13 +95,7 @@ DecodedState decodeWithQt(const StoredTexts& texts) {
 // --- states in a form that tells every difference apart ----------------------------------------
 
 std::string form(const QString& text) {
-    std::string out = "\"";
-    for (const QChar c : text) {
-        char unit[8];
-        std::snprintf(unit, sizeof unit, "%04x ", c.unicode());
-        out += unit;
-    }
-    return out + '"';
+    return test::stringForm(text);
 }
 
 std::string form(const JsonValue& value) {
@@ -111,9 +107,7 @@ std::string form(const JsonValue& value) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 return v ? "true" : "false";
             } else if constexpr (std::is_same_v<T, double>) {
-                char text[64];
-                std::snprintf(text, sizeof text, "%a", v); // -0 differs from 0
-                return text;
+                return test::numberForm(v); // -0 differs from 0
             } else if constexpr (std::is_same_v<T, QString>) {
                 return form(v);
             } else if constexpr (std::is_same_v<T, JsonArray>) {
