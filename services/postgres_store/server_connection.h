@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/database_choice.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace merivo::services {
+
+// Why a connection to the shared server could not be made or used: the driver's error, kept
+// whole so the caller can tell the user what went wrong.
+struct ServerConnectionFailure {
+    QSqlError error;
+    // The server's or libpq's own words ("password authentication failed for user …").
+    QString text() const;
+};
+
+// Opens a QPSQL connection named `connectionName` on the calling thread to `server`. With an
+// empty `password` libpq looks for one in ~/.pgpass (or PGPASSFILE) itself. TLS is used when the
+// server offers it, or demanded when `server.requireTls`. Throws ServerConnectionFailure.
+QSqlDatabase openServerConnection(const platform::SharedServer& server, const QString& password,
+                                  const QString& connectionName);
+
+// The fixed connection options: only our own values go there, never anything a user typed
+// (the driver quotes host, database and user itself).
+QString serverConnectOptions(const platform::SharedServer& server);
+
+} // namespace merivo::services

@@ -1,0 +1,120 @@
+#include "server_schema.h"
+
+#include "server_connection.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace merivo::services {
+
+namespace {
+
+// Taken for the length of each step's transaction, so two programs never migrate at once. The
+// number is Merivo's own; other programs on the same database do not use it.
+constexpr qint64 migrationLockKey = 0x4D657269766F01; // "Merivo" 1
+
+// The first layout mirrors the local SQLite store's, so records move between the two unchanged.
+// Each change of a row tells every program listening on `merivo_changes` which table changed.
+const QList<SchemaStep> steps = {
+    {1,
+     {
+         "CREATE TABLE offers(id text PRIMARY KEY, position bigint NOT NULL, revision bigint NOT NULL, "
+         "changed_at timestamptz NOT NULL, changed_by text NOT NULL DEFAULT '', number text NOT NULL, "
+         "date text NOT NULL, time text NOT NULL, client text NOT NULL, object text NOT NULL, "
+         "currency text NOT NULL, grand_total double precision, json text NOT NULL)",
+         "CREATE INDEX offers_in_list_order ON offers(position)",
+         "CREATE INDEX offers_by_number ON offers(number)",
+         "CREATE TABLE prices(position integer PRIMARY KEY, json text NOT NULL)",
+         "CREATE TABLE settings(id integer PRIMARY KEY CHECK (id = 1), json text NOT NULL)",
+         "CREATE TABLE set_aside(id bigserial PRIMARY KEY, key text NOT NULL, value text NOT NULL, "
+         "reason text NOT NULL, set_aside_at timestamptz NOT NULL)",
+         "CREATE FUNCTION merivo_announce_change() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN PERFORM pg_notify('merivo_changes', TG_TABLE_NAME); RETURN NULL; END $$",
+         "CREATE TRIGGER offers_announce AFTER INSERT OR UPDATE OR DELETE ON offers "
+         "FOR EACH STATEMENT EXECUTE FUNCTION merivo_announce_change()",
+         "CREATE TRIGGER prices_announce AFTER INSERT OR UPDATE OR DELETE ON prices "
+         "FOR EACH STATEMENT EXECUTE FUNCTION merivo_announce_change()",
+         "CREATE TRIGGER settings_announce AFTER INSERT OR UPDATE OR DELETE ON settings "
+         "FOR EACH STATEMENT EXECUTE FUNCTION merivo_announce_change()",
+     }},
+};
+
+void run(QSqlQuery& query) {
+    if (!query.exec())
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+void run(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+bool hasVersionTable(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    query.addBindValue(QStringLiteral("merivo_schema"));
+    run(query);
+    return query.next() && query.value(0).toBool();
+}
+
+void rollback(QSqlDatabase& db) {
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+}
+
+} // namespace
+
+const QList<SchemaStep>& serverSchemaSteps() {
+    return steps;
+}
+
+int currentServerSchemaVersion() {
+    return steps.constLast().version;
+}
+
+int serverSchemaVersion(QSqlDatabase& db) {
+    if (!hasVersionTable(db))
+        return 0;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT coalesce(max(version), 0) FROM merivo_schema"));
+    run(query);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& schemaSteps) {
+    const int target = schemaSteps.constLast().version;
+    for (const SchemaStep& step : schemaSteps) {
+        // Explicit BEGIN/COMMIT: Qt's transaction() would not let a failed statement end it.
+        run(db, QStringLiteral("BEGIN"));
+        try {
+            QSqlQuery lock(db);
+            lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+            lock.addBindValue(migrationLockKey);
+            run(lock);
+            if (!hasVersionTable(db))
+                run(db, QStringLiteral("CREATE TABLE merivo_schema(version integer PRIMARY KEY, "
+                                       "migrated_at timestamptz NOT NULL DEFAULT now(), "
+                                       "by_program text NOT NULL DEFAULT '')"));
+            const int version = serverSchemaVersion(db);
+            if (version > target)
+                throw NewerServerSchema{version};
+            if (version >= step.version) {
+                run(db, QStringLiteral("COMMIT"));
+                continue;
+            }
+            for (const char* statement : step.statements)
+                run(db, QString::fromUtf8(statement));
+            QSqlQuery record(db);
+            record.prepare(QStringLiteral("INSERT INTO merivo_schema(version, by_program) VALUES(?, ?)"));
+            record.addBindValue(step.version);
+            record.addBindValue(QStringLiteral("Merivo"));
+            run(record);
+            run(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            rollback(db);
+            throw;
+        }
+    }
+}
+
+} // namespace merivo::services

@@ -1,0 +1,129 @@
+// "Test connection" against a real PostgreSQL 15: each way a connection goes wrong gets its own
+// verdict, and a password comes from ~/.pgpass only when the file is kept private.
+
+#include "connection_check.h"
+#include "postgres_test_server.h"
+#include "server_connection.h"
+#include "server_schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using merivo::platform::ConnectionVerdict;
+using merivo::platform::SharedServer;
+using merivo::services::checkServerConnection;
+using merivo::services::currentServerSchemaVersion;
+using merivo::services::migrateServerSchema;
+using merivo::services::openServerConnection;
+using merivo::services::SchemaStep;
+using merivo::services::serverSchemaSteps;
+using merivo::test::PostgresTestServer;
+
+namespace {
+
+class ConnectionCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<PostgresTestServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        // No password file of the machine's own may take part.
+        qputenv("PGPASSFILE", folder.filePath(QStringLiteral("pgpass")).toUtf8());
+    }
+
+    static SharedServer address(const QString& database = QString::fromLatin1(PostgresTestServer::database)) {
+        return {server->host(), server->port(), database, QString::fromLatin1(PostgresTestServer::user), false};
+    }
+    static QString password() { return QString::fromUtf8(PostgresTestServer::password); }
+
+    void writePasswordFile(QFile::Permissions permissions) {
+        QFile file(folder.filePath(QStringLiteral("pgpass")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // libpq's format: host:port:database:user:password, with ':' and '\' escaped.
+        file.write(QStringLiteral("%1:%2:*:%3:%4\n")
+                       .arg(server->host())
+                       .arg(server->port())
+                       .arg(QLatin1String(PostgresTestServer::user), password())
+                       .toUtf8());
+        file.close();
+        file.setPermissions(permissions);
+    }
+
+    static std::unique_ptr<PostgresTestServer> server;
+    QTemporaryDir folder;
+};
+
+std::unique_ptr<PostgresTestServer> ConnectionCheck::server;
+
+} // namespace
+
+TEST_F(ConnectionCheck, EachWayOfGoingWrongIsToldApart) {
+    SharedServer nobodyListens = address();
+    nobodyListens.port = 1;
+    SharedServer tlsRequired = address();
+    tlsRequired.requireTls = true; // the test server offers no TLS
+    SharedServer unknownUser = address();
+    unknownUser.user = QStringLiteral("nobody");
+    SharedServer folderWithoutServer = address();
+    folderWithoutServer.host = folder.path();
+
+    const struct {
+        const char* name;
+        SharedServer server;
+        QString password;
+        ConnectionVerdict verdict;
+    } cases[] = {
+        {"right password, empty database", address(), password(), ConnectionVerdict::EmptyDatabase},
+        {"wrong password", address(), QStringLiteral("guess"), ConnectionVerdict::WrongPassword},
+        {"no password anywhere", address(), QString(), ConnectionVerdict::WrongPassword},
+        {"unknown user", unknownUser, password(), ConnectionVerdict::WrongPassword},
+        {"no such database", address(QStringLiteral("merivo_old")), password(), ConnectionVerdict::NoSuchDatabase},
+        // Quotes and blanks in what the user typed stay part of the name, not of the connection.
+        {"quoted name", address(QStringLiteral("x' sslmode='disable")), password(), ConnectionVerdict::NoSuchDatabase},
+        {"closed port", nobodyListens, password(), ConnectionVerdict::Unreachable},
+        {"socket folder without a server", folderWithoutServer, password(), ConnectionVerdict::Unreachable},
+        {"TLS required but not offered", tlsRequired, password(), ConnectionVerdict::TlsUnavailable},
+    };
+    for (const auto& c : cases) {
+        const auto report = checkServerConnection(c.server, c.password);
+        EXPECT_EQ(report.verdict, c.verdict) << c.name << ": " << report.detail.toStdString();
+    }
+}
+
+TEST_F(ConnectionCheck, APasswordFileCountsOnlyWhenOthersCannotReadIt) {
+    writePasswordFile(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(checkServerConnection(address(), QString()).verdict, ConnectionVerdict::EmptyDatabase);
+
+    writePasswordFile(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const auto report = checkServerConnection(address(), QString());
+    EXPECT_EQ(report.verdict, ConnectionVerdict::UnsafePasswordFile);
+    EXPECT_EQ(report.detail, folder.filePath(QStringLiteral("pgpass")));
+}
+
+TEST_F(ConnectionCheck, TheArchivesVersionIsReported) {
+    const QString database = QStringLiteral("versions");
+    server->superuserSql(
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, QLatin1String(PostgresTestServer::user)));
+    const QList<SchemaStep> today = serverSchemaSteps();
+    QList<SchemaStep> later = today;
+    later.append({currentServerSchemaVersion() + 1, {"CREATE TABLE later_things(id int)"}});
+    const auto migrateTo = [&](const QList<SchemaStep>& steps) {
+        {
+            QSqlDatabase db = openServerConnection(address(database), password(), QStringLiteral("setup"));
+            migrateServerSchema(db, steps);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    };
+
+    EXPECT_EQ(checkServerConnection(address(database), password()).verdict, ConnectionVerdict::EmptyDatabase);
+    migrateTo(today);
+    EXPECT_EQ(checkServerConnection(address(database), password()).verdict, ConnectionVerdict::Ready);
+    // A program one step ahead finds today's archive older than its own.
+    EXPECT_EQ(checkServerConnection(address(database), password(), later).verdict, ConnectionVerdict::OlderSchema);
+    migrateTo(later);
+    EXPECT_EQ(checkServerConnection(address(database), password()).verdict, ConnectionVerdict::NewerSchema);
+}
