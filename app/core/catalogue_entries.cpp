@@ -196,6 +196,27 @@ constexpr CatalogueEntry entries[] = {
       "gespeicherte Einträge konnten nicht gelesen werden; sie wurden beiseitegelegt, gelöscht wurde nichts.",
       "elementi salvati non sono leggibili; sono stati messi da parte e non è stato eliminato nulla.",
       "shranjenih zapisov ni bilo mogoče prebrati; umaknjeni so na stran, nič ni bilo izbrisano."}},
+    // Searching and filtering the archive, duplicating offers and their status
+    {"searchOffers", {"Pretraži ponude", "Search offers", "Angebote durchsuchen", "Cerca offerte", "Išči ponudbe"}},
+    {"shownCount",
+     {"Prikazane ponude: %1 od %2", "Offers shown: %1 of %2", "Angezeigte Angebote: %1 von %2",
+      "Offerte mostrate: %1 di %2", "Prikazane ponudbe: %1 od %2"}},
+    {"nothingFound",
+     {"Ništa nije pronađeno. Promijenite pretragu ili filtre.", "Nothing found. Change the search or the filters.",
+      "Nichts gefunden. Ändern Sie die Suche oder die Filter.", "Nessun risultato. Modifica la ricerca o i filtri.",
+      "Nič ni bilo najdeno. Spremenite iskanje ali filtre."}},
+    {"month", {"Mjesec", "Month", "Monat", "Mese", "Mesec"}},
+    {"year", {"Godina", "Year", "Jahr", "Anno", "Leto"}},
+    {"allMonths", {"Svi mjeseci", "All months", "Alle Monate", "Tutti i mesi", "Vsi meseci"}},
+    {"allYears", {"Sve godine", "All years", "Alle Jahre", "Tutti gli anni", "Vsa leta"}},
+    {"offerStatus", {"Status ponude", "Offer status", "Angebotsstatus", "Stato dell’offerta", "Status ponudbe"}},
+    {"allStatuses", {"Svi statusi", "All statuses", "Alle Status", "Tutti gli stati", "Vsi statusi"}},
+    {"statusDraft", {"Nacrt", "Draft", "Entwurf", "Bozza", "Osnutek"}},
+    {"statusSent", {"Poslana", "Sent", "Gesendet", "Inviata", "Poslana"}},
+    {"statusAccepted", {"Prihvaćena", "Accepted", "Angenommen", "Accettata", "Sprejeta"}},
+    {"statusDeclined", {"Odbijena", "Declined", "Abgelehnt", "Rifiutata", "Zavrnjena"}},
+    {"duplicate", {"Dupliciraj", "Duplicate", "Duplizieren", "Duplica", "Podvoji"}},
+    {"openOffers", {"otvorene: %1", "open: %1", "offen: %1", "aperte: %1", "odprte: %1"}},
 };
 
 } // namespace

@@ -28,6 +28,10 @@ const auto fields = [](auto& field) {
     field("vatPercent", json::number(&Offer::vatPercent));
     field("items", json::records(&Offer::items));
     field("previousWorks", json::texts(&Offer::previousWorks));
+    // A code that is no status, or no text at all, gives a draft. Never fails.
+    field("status", [](auto& value, std::string_view, Offer& offer) {
+        offer.status = value.kind() == json::Kind::string ? statusFromCode(value.string()) : OfferStatus::draft;
+    });
 };
 
 } // namespace
@@ -59,7 +63,8 @@ JsonObject Offer::toJson() const {
             {"vatEnabled", vatEnabled},
             {"vatPercent", vatPercent},
             {"items", std::move(itemArray)},
-            {"previousWorks", std::move(photoArray)}};
+            {"previousWorks", std::move(photoArray)},
+            {"status", statusCode(status)}};
 }
 
 Offer Offer::fromJson(const QJsonObject& object) {

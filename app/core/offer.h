@@ -2,6 +2,7 @@
 
 #include "json_value.h"
 #include "offer_item.h"
+#include "offer_status.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -37,6 +38,8 @@ struct Offer {
     double vatPercent = 25;
     QList<OfferItem> items;
     QStringList previousWorks; // full paths of photo files of earlier works
+    // Stored last, and only read when present: offers stored before it existed read as drafts.
+    OfferStatus status = OfferStatus::draft;
 
     JsonObject toJson() const;
     static Offer fromJson(const QJsonObject& object);

@@ -62,6 +62,15 @@ QString formatTime(const QDateTime& now) {
     return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
 }
 
+Offer duplicateOffer(const Offer& source, const OfferList& offers, const QDateTime& now) {
+    Offer offer = source.copy();
+    offer.number = nextOfferNumber(offers, now);
+    offer.date = formatDate(now);
+    offer.time = formatTime(now);
+    offer.status = OfferStatus::draft;
+    return offer;
+}
+
 PriceList defaultPriceList() {
     return {};
 }

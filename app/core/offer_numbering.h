@@ -18,6 +18,11 @@ QString formatDate(const QDateTime& now);
 // 09:05 — hours 0 to 23, no seconds.
 QString formatTime(const QDateTime& now);
 
+// A new offer made from `source`: the same client, place, kind, object, items, discount, VAT,
+// currency, note and photo list, stamped with the next number (of `offers`), the date and the
+// time of `now`, as a draft. Whose the photo files are is the caller's business.
+Offer duplicateOffer(const Offer& source, const OfferList& offers, const QDateTime& now);
+
 // The price list used when none is stored.
 PriceList defaultPriceList();
 

@@ -58,7 +58,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "pdfNote", "pdfPrevious", "pdfScan", "deleteConfirm", "previousWorksHint", "enterName",
         "enterQuantity", "numberLabel", "telLabel", "type", "typeLabel", "laborMaterial", "print", "saveJpg",
         "sendEmail", "pdfSaved", "pdfNotSaved", "jpgSaved", "pdfError", "jpgError", "printError", "sendError",
-        "savePdf", "saveFailed", "entriesSetAside"};
+        "savePdf", "saveFailed", "entriesSetAside", "searchOffers", "shownCount", "nothingFound", "month",
+        "year", "allMonths", "allYears", "offerStatus", "allStatuses", "statusDraft", "statusSent",
+        "statusAccepted", "statusDeclined", "duplicate", "openOffers"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -58,3 +58,35 @@ TEST(OfferNumbering, DateAndTimeForms) {
     EXPECT_EQ(formatTime(at(2025, 1, 9, 0, 0)), QStringLiteral("00:00"));
     EXPECT_TRUE(defaultPriceList().isEmpty());
 }
+
+TEST(OfferNumbering, ADuplicateKeepsTheContentAndIsStampedAsANewDraft) {
+    Offer source;
+    source.number = QStringLiteral("04/03.24");
+    source.date = QStringLiteral("02.03.2024.");
+    source.time = QStringLiteral("08:15");
+    source.client = QStringLiteral("Ana Čebašek");
+    source.clientEmail = QStringLiteral("ana@example.com");
+    source.object = QStringLiteral("Kuća");
+    source.note = QStringLiteral("Rok: 30 dana");
+    source.discountPercent = 7.5;
+    source.currency = QStringLiteral("BAM");
+    source.vatEnabled = true;
+    source.vatPercent = 17;
+    source.items = {
+        {QStringLiteral("Pločice"), QStringLiteral("Materijal"), 2, QStringLiteral("m2"), 10, QStringLiteral("BAM")}};
+    source.previousWorks = {QStringLiteral("/docs/rad_1_0.jpg")};
+    source.status = OfferStatus::accepted;
+
+    const Offer copy = duplicateOffer(source, offersNumbered({"01/05.24", "02/05.24"}), at(2024, 5, 31, 23, 59));
+    EXPECT_EQ(copy.number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(copy.date, QStringLiteral("31.05.2024."));
+    EXPECT_EQ(copy.time, QStringLiteral("23:59"));
+    EXPECT_EQ(copy.status, OfferStatus::draft);
+    // Everything else as in the source.
+    Offer expected = source;
+    expected.number = copy.number;
+    expected.date = copy.date;
+    expected.time = copy.time;
+    expected.status = OfferStatus::draft;
+    EXPECT_EQ(writeJson(JsonValue(copy.toJson())), writeJson(JsonValue(expected.toJson())));
+}

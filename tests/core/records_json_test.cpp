@@ -38,6 +38,7 @@ Offer sampleOffer() {
     offer.items = {{QStringLiteral("Keramika"), QStringLiteral("Materijal"), 2, QStringLiteral("m2"), 10.1,
                     QStringLiteral("BAM")}};
     offer.previousWorks = {QStringLiteral("/home/a/rad_1_0.jpg")};
+    offer.status = OfferStatus::accepted;
     return offer;
 }
 
@@ -50,7 +51,7 @@ TEST(RecordsJson, OfferIsWrittenInKeyOrderWithWholeNumbersAsDecimals) {
               R"("clientEmail":"","object":"","note":"","discountPercent":7.5,"currency":"BAM",)"
               R"("vatEnabled":true,"vatPercent":25.0,"items":[{"description":"Keramika","type":"Materijal",)"
               R"("quantity":2.0,"unit":"m2","unitPrice":10.1,"currency":"BAM"}],)"
-              R"("previousWorks":["/home/a/rad_1_0.jpg"]})");
+              R"("previousWorks":["/home/a/rad_1_0.jpg"],"status":"accepted"})");
 }
 
 TEST(RecordsJson, PriceItemAndSettingsKeyOrder) {
@@ -128,6 +129,30 @@ TEST(RecordsJson, TolerantFieldsNeverFail) {
     EXPECT_EQ(CompanySettings::fromJson(parse(R"({"language":"fr"})")).language, AppLanguage::hr);
     EXPECT_EQ(CompanySettings::fromJson(parse(R"({"language":3})")).language, AppLanguage::hr);
     EXPECT_EQ(CompanySettings::fromJson(parse(R"({"language":"de"})")).language, AppLanguage::de);
+}
+
+TEST(RecordsJson, StatusReadsAsADraftUnlessItIsOneOfTheFourCodes) {
+    struct Case {
+        const char* json;
+        OfferStatus status;
+    } cases[] = {
+        {R"({"number":"01/05.24"})", OfferStatus::draft}, // stored before offers had a status
+        {R"({"status":"draft"})", OfferStatus::draft},
+        {R"({"status":"sent"})", OfferStatus::sent},
+        {R"({"status":"accepted"})", OfferStatus::accepted},
+        {R"({"status":"declined"})", OfferStatus::declined},
+        {R"({"status":"Sent"})", OfferStatus::draft},
+        {R"({"status":"invoiced"})", OfferStatus::draft},
+        {R"({"status":2})", OfferStatus::draft},
+        {R"({"status":null})", OfferStatus::draft},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Offer::fromJson(parse(c.json)).status, c.status) << c.json;
+    for (OfferStatus status : allOfferStatuses) {
+        Offer offer;
+        offer.status = status;
+        EXPECT_EQ(offer.copy().status, status) << statusCode(status).toStdString();
+    }
 }
 
 TEST(RecordsJson, WholeJsonNumbersReadAsDoublesButStringsOfDigitsFail) {

@@ -211,6 +211,7 @@ public:
                 offer.items.append({text(), text(), number(), text(), number(), offer.currency});
             for (int j = pick(3); j > 0; --j)
                 offer.previousWorks.append(text());
+            offer.status = allOfferStatuses[static_cast<std::size_t>(pick(allOfferStatuses.size()))];
             offers.append(std::make_shared<const Offer>(std::move(offer)));
         }
         return offers;
@@ -292,6 +293,9 @@ TEST(StoredStateReading, DamagedAndOddTextsReadAsWithQt) {
         {"tolerant fields",
          {QStringLiteral(R"([{"currency":"BAM","vatEnabled":true},{"currency":"bam","vatEnabled":"true"},)"
                          R"({"currency":["BAM"],"vatEnabled":1},{"currency":null,"vatEnabled":null}])"),
+          std::nullopt, std::nullopt}},
+        {"statuses",
+         {QStringLiteral(R"([{"status":"sent"},{"status":"SENT"},{"status":5},{"status":null},{"status":["sent"]}])"),
           std::nullopt, std::nullopt}},
         {"nested as deep as allowed", {nested(1022), std::nullopt, std::nullopt}},
         {"nested too deep", {nested(1023), std::nullopt, std::nullopt}},
