@@ -19,21 +19,19 @@ using JsonObject = std::vector<JsonMember>;
 
 class JsonValue {
 public:
-    JsonValue() = default;
-    JsonValue(bool value)
-        : m_value(value) {}
-    JsonValue(double value)
-        : m_value(value) {}
-    JsonValue(QString value)
-        : m_value(std::move(value)) {}
-    JsonValue(JsonArray value)
-        : m_value(std::move(value)) {}
+    JsonValue();
+    JsonValue(bool value);
+    // A string literal would otherwise become `true` through the pointer-to-bool conversion.
+    JsonValue(const char*) = delete;
+    JsonValue(double value);
+    JsonValue(QString value);
+    JsonValue(JsonArray value);
     JsonValue(JsonObject value);
 
     const auto& variant() const { return m_value; }
 
 private:
-    std::variant<std::nullptr_t, bool, double, QString, JsonArray, JsonObject> m_value = nullptr;
+    std::variant<std::nullptr_t, bool, double, QString, JsonArray, JsonObject> m_value;
 };
 
 struct JsonMember {
@@ -41,6 +39,18 @@ struct JsonMember {
     JsonValue value;
 };
 
+// Defined once JsonMember is complete: each constructor may destroy the variant, and with it a
+// JsonObject, which needs the member type's full definition.
+inline JsonValue::JsonValue()
+    : m_value(nullptr) {}
+inline JsonValue::JsonValue(bool value)
+    : m_value(value) {}
+inline JsonValue::JsonValue(double value)
+    : m_value(value) {}
+inline JsonValue::JsonValue(QString value)
+    : m_value(std::move(value)) {}
+inline JsonValue::JsonValue(JsonArray value)
+    : m_value(std::move(value)) {}
 inline JsonValue::JsonValue(JsonObject value)
     : m_value(std::move(value)) {}
 
