@@ -35,8 +35,12 @@ bool desktopPrefersDark() {
 }
 
 void applyTitleBarTheme(QWidget& window) {
+    // Only Qt's xcb platform has X11 windows. Others may still answer for the X11 interface (the
+    // offscreen platform does, without a connection), and Wayland has none.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle())
+    if (!x11 || !x11->connection() || !window.windowHandle())
         return;
     xcb_connection_t* connection = x11->connection();
     const xcb_atom_t variant = atom(connection, "_GTK_THEME_VARIANT");

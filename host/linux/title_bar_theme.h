@@ -9,8 +9,8 @@ namespace merivo::host {
 bool desktopPrefersDark();
 
 // Asks the window manager for a light or dark title bar after the desktop's preference (the
-// _GTK_THEME_VARIANT hint on X11, which GNOME's and other window managers follow). Elsewhere the
-// title bar keeps the system's look.
+// _GTK_THEME_VARIANT hint on X11, which GNOME's and other window managers follow). On any other Qt
+// platform (Wayland, offscreen ...) the title bar keeps the system's look.
 void applyTitleBarTheme(QWidget& window);
 
 } // namespace merivo::host

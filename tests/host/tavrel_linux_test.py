@@ -125,6 +125,16 @@ class LinuxHost(unittest.TestCase):
                 self.assertEqual(len(shown), 1, log)
                 self.assertGreater(int(shown[0].split("=")[1]), 0, "shown before a frame was drawn")
 
+    def test_runs_on_qt_platforms_without_x11_windows(self):
+        # No window manager to ask there: the probe application closes the window once shown.
+        tavrel = delivered_layout(self.folder, PROBE_APP)
+        for platform in ["offscreen", "minimal"]:
+            with self.subTest(platform=platform):
+                program = Program(tavrel, env={"QT_QPA_PLATFORM": platform, "MERIVO_PROBE_CLOSE": "1"})
+                code, stderr, log = program.finish()
+                self.assertEqual(code, 0, stderr)
+                self.assertEqual(len([line for line in log if line.startswith("shown frames=")]), 1, log)
+
     def test_missing_application_library_gives_exit_1_and_one_line(self):
         tavrel = delivered_layout(self.folder, None)
         code, stderr, _ = Program(tavrel).finish()

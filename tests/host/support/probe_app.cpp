@@ -1,7 +1,9 @@
 // A stand-in application library for the host and engine tests. Its entry points record the
 // arguments they receive; its interface is one widget that counts the frames drawn of it, and it
 // notes when the host's window is shown. With MERIVO_PROBE_LOG set, every observation is also
-// appended to that file as one line, for tests that run the real tavrel program.
+// appended to that file as one line, for tests that run the real tavrel program. With
+// MERIVO_PROBE_CLOSE set, it closes the host's window once it has been shown, as a user would on a
+// platform without a window manager to ask (offscreen).
 
 #include "merivo/engine_app.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <string>
@@ -54,6 +57,8 @@ protected:
         if (event->type() == QEvent::Show && watched == m_root->window() && g_framesBeforeShow < 0) {
             g_framesBeforeShow = m_root->frames;
             log("shown frames=" + QByteArray::number(m_root->frames));
+            if (qEnvironmentVariableIsSet("MERIVO_PROBE_CLOSE"))
+                QTimer::singleShot(0, m_root->window(), &QWidget::close);
         }
         return QObject::eventFilter(watched, event);
     }
