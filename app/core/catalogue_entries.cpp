@@ -217,6 +217,15 @@ constexpr CatalogueEntry entries[] = {
     {"statusDeclined", {"Odbijena", "Declined", "Abgelehnt", "Rifiutata", "Zavrnjena"}},
     {"duplicate", {"Dupliciraj", "Duplicate", "Duplizieren", "Duplica", "Podvoji"}},
     {"openOffers", {"otvorene: %1", "open: %1", "offen: %1", "aperte: %1", "odprte: %1"}},
+    // The document without its QR code
+    {"qrLeftOut",
+     {"QR kôd je izostavljen iz dokumenta: podaci ponude (broj, klijent, objekt) predugi su za QR kôd.",
+      "The QR code is left out of the document: the offer's details (number, client, site) are too long for a QR "
+      "code.",
+      "Der QR-Code entfällt im Dokument: Die Angebotsdaten (Nummer, Kunde, Objekt) sind für einen QR-Code zu lang.",
+      "Il codice QR è omesso dal documento: i dati dell’offerta (numero, cliente, oggetto) sono troppo lunghi per un "
+      "codice QR.",
+      "Koda QR je izpuščena iz dokumenta: podatki ponudbe (številka, stranka, objekt) so predolgi za kodo QR."}},
 };
 
 } // namespace

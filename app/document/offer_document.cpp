@@ -6,6 +6,7 @@
 #include "layout/containers.h"
 #include "layout/fonts.h"
 #include "layout/page_flow.h"
+#include "layout/qr_block.h"
 #include "offer_sections.h"
 
 #include <QBuffer>
@@ -36,6 +37,10 @@ QString qrData(const Offer& offer) {
     const QChar bar = QLatin1Char('|');
     return QStringLiteral("MERIVO|PONUDA|") + offer.number + bar + offer.date + bar + offer.time + bar + offer.client +
            bar + offer.object + bar + fixedDecimals(offer.grandTotal(), 2) + bar + offer.currency;
+}
+
+bool qrCodeFits(const Offer& offer) {
+    return layout::QrSymbol(qrData(offer).toUtf8(), 1).modules() > 0;
 }
 
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {

@@ -19,6 +19,9 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings);
 // the amount payable with two decimals and the currency code, separated by "|" as stored.
 QString qrData(const Offer& offer);
 
+// Whether the payload fits a QR symbol; when it does not, the document leaves the code out.
+bool qrCodeFits(const Offer& offer);
+
 // The on-screen twin of the document's main section: a white sheet `previewSheetWidth` logical
 // pixels wide, as tall as its content, with the screen's own sizes and no page breaks.
 // Measure it at previewSheetWidth and paint it on any painter (scaled to fit a view).

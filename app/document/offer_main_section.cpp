@@ -141,9 +141,14 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style) {
     return std::make_unique<Align>(Qt::AlignRight, std::make_unique<FixedWidth>(style.totalsWidth, std::move(column)));
 }
 
+// Nothing when the payload is too long for any QR symbol: the document goes out without the code
+// (the preview says why) rather than with an empty square or not at all.
 BlockPtr qrBlock(const Offer& offer, const DocumentStyle& style) {
-    BlockList parts = blocks(std::make_unique<QrSymbol>(qrData(offer).toUtf8(), style.qrSize, style.qrQuietZone),
-                             std::make_unique<Gap>(style.qrGap), textBlock(trc("pdfScan"), style.scanTextSize));
+    auto symbol = std::make_unique<QrSymbol>(qrData(offer).toUtf8(), style.qrSize, style.qrQuietZone);
+    if (symbol->modules() == 0)
+        return nullptr;
+    BlockList parts =
+        blocks(std::move(symbol), std::make_unique<Gap>(style.qrGap), textBlock(trc("pdfScan"), style.scanTextSize));
     return std::make_unique<Align>(Qt::AlignRight, std::make_unique<Column>(std::move(parts), Column::Cross::Center));
 }
 
@@ -192,8 +197,10 @@ BlockPtr mainSection(const Offer& offer, const QImage& logo, const DocumentStyle
         parts.push_back(std::make_unique<Gap>(style.beforeNote));
         parts.push_back(offerBox(trc("pdfNote"), {offer.note}, style));
     }
-    parts.push_back(std::make_unique<Gap>(style.beforeQr));
-    parts.push_back(qrBlock(offer, style));
+    if (BlockPtr qr = qrBlock(offer, style)) {
+        parts.push_back(std::make_unique<Gap>(style.beforeQr));
+        parts.push_back(std::move(qr));
+    }
     return std::make_unique<Column>(std::move(parts),
                                     style.stretchBlocks ? Column::Cross::Stretch : Column::Cross::Start);
 }

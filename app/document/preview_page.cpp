@@ -99,6 +99,8 @@ void PreviewPage::setTexts() {
 void PreviewPage::_document() {
     try {
         m_viewer->setSheet(buildPreviewDocument(m_offer, m_settings), previewSheetWidth);
+        if (!qrCodeFits(m_offer))
+            showMessage(text::trc("qrLeftOut"), 8000);
     } catch (const Error& error) {
         // Without its font the sheet cannot be laid out; the exports report the same fault.
         m_viewer->setSheet(nullptr, previewSheetWidth);

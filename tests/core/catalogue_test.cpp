@@ -60,7 +60,7 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "sendEmail", "pdfSaved", "pdfNotSaved", "jpgSaved", "pdfError", "jpgError", "printError", "sendError",
         "savePdf", "saveFailed", "entriesSetAside", "searchOffers", "shownCount", "nothingFound", "month",
         "year", "allMonths", "allYears", "offerStatus", "allStatuses", "statusDraft", "statusSent",
-        "statusAccepted", "statusDeclined", "duplicate", "openOffers"};
+        "statusAccepted", "statusDeclined", "duplicate", "openOffers", "qrLeftOut"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

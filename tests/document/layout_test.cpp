@@ -204,6 +204,120 @@ TEST_F(Layout, PagesBreakBeforeABandThatDoesNotFitAndDropGapsAtTheTop) {
     EXPECT_THROW(paginate(tooTall, 543, 789.89), Error);
 }
 
+// Paints laid-out pages and gives, per page, the rects the probes were painted at.
+std::vector<std::vector<QRectF>> paintPages(const std::vector<LaidOutPage>& pages, std::vector<QRectF>& painted) {
+    std::vector<std::vector<QRectF>> perPage;
+    QImage canvas(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const LaidOutPage& page : pages) {
+        painted.clear();
+        for (const PlacedBand& placed : page) {
+            if (placed.band.paint)
+                placed.band.paint(painter, QRectF(0, placed.top, 543, placed.band.height));
+        }
+        perPage.push_back(painted);
+    }
+    return perPage;
+}
+
+// A cell of `lines` probe lines, each `height` tall.
+BlockPtr probeLines(int lines, qreal height, std::vector<QRectF>* painted) {
+    BlockList list;
+    for (int i = 0; i < lines; ++i)
+        list.push_back(probe(40, height, painted));
+    return std::make_unique<Column>(std::move(list));
+}
+
+TEST_F(Layout, ATableRowTallerThanAPageGoesOnOverThePagesWithItsShortCellsOnTheFirstPart) {
+    std::vector<QRectF> painted;
+    std::vector<Table::Row> rows(3);
+    rows[0].cells = blocks(probe(5, 12), probe(5, 12), probe(5, 12));
+    rows[0].keepWithNext = true;
+    // 100 lines of 20 units: a description taller than two pages of 789.89.
+    rows[1].cells = blocks(probe(5, 10, &painted), probeLines(100, 20, &painted), probe(5, 10, &painted));
+    rows[2].cells = blocks(probe(5, 10, &painted), probe(5, 10, &painted), probe(5, 10, &painted));
+    const Column section(
+        blocks(probe(10, 300), std::make_unique<Table>(std::vector<Table::Column>{{24}, {0}, {90}}, std::move(rows),
+                                                       Table::Style{.cellPadding = 4})));
+    const std::vector<LaidOutPage> pages = paginate(section, 543, 789.89);
+    const std::vector<std::vector<QRectF>> perPage = paintPages(pages, painted);
+    ASSERT_EQ(perPage.size(), 3u);
+
+    // Page 1: the header row right under the first block, then as many lines as the space left
+    // holds (300 + 20 header, 4 padding above and below: 23 lines), with the short cells beside them.
+    ASSERT_EQ(pages[0].size(), 3u);
+    EXPECT_EQ(pages[0][1].band.height, 20);
+    EXPECT_EQ(pages[0][2].top, 320);
+    ASSERT_EQ(perPage[0].size(), 2u + 23u);
+    EXPECT_EQ(perPage[0][0], QRectF(4, 324, 5, 10));                // the number, on the first part
+    EXPECT_EQ(perPage[0][1], QRectF(24 + 4, 324, 40, 20));          // the first line beside it
+    EXPECT_EQ(perPage[0].back(), QRectF(543 - 90 + 4, 324, 5, 10)); // the amount, on the first part
+    // Page 2: no header row; the next 39 lines from the page's top; page 3 the last 38, then row 2.
+    ASSERT_EQ(perPage[1].size(), 39u);
+    EXPECT_EQ(perPage[1][0], QRectF(28, 4, 40, 20));
+    ASSERT_EQ(perPage[2].size(), 38u + 3u);
+    EXPECT_EQ(perPage[2][37], QRectF(28, 4 + 37 * 20, 40, 20));
+    EXPECT_EQ(perPage[2][38].top(), 4 + 38 * 20 + 4 + 4);
+
+    // Every line is painted once, in order: the lines' tops grow on each page.
+    for (const std::vector<QRectF>& page : perPage) {
+        for (std::size_t i = 1; i < page.size(); ++i) {
+            if (page[i].width() == 40 && page[i - 1].width() == 40) {
+                EXPECT_GT(page[i].top(), page[i - 1].top());
+            }
+        }
+    }
+}
+
+TEST_F(Layout, BlocksSideBySideAndWrapRunsTallerThanAPageBreakBetweenTheirLines) {
+    std::vector<QRectF> painted;
+    auto box = [&painted](int lines) {
+        return std::make_unique<Box>(Box::Style{.padding = QMarginsF(8, 8, 8, 8), .border = QColor(Qt::gray)},
+                                     probeLines(lines, 20, &painted));
+    };
+    std::vector<Row::Child> boxes;
+    boxes.push_back(Row::flexible(box(58)));
+    boxes.push_back(Row::fixed(8, std::make_unique<Gap>(0)));
+    boxes.push_back(Row::flexible(box(2)));
+    const Column section(blocks(probe(10, 400), std::make_unique<Row>(std::move(boxes))));
+    const std::vector<LaidOutPage> pages = paginate(section, 543, 789.89);
+    const std::vector<std::vector<QRectF>> perPage = paintPages(pages, painted);
+    ASSERT_EQ(perPage.size(), 2u);
+    // 8 padding, then 19 lines of the long box in 389.89, and the short box whole beside them.
+    ASSERT_EQ(perPage[0].size(), 19u + 2u);
+    EXPECT_EQ(perPage[0][0], QRectF(8, 408, 40, 20));
+    EXPECT_EQ(perPage[0][19], QRectF(275.5 + 8, 408, 40, 20));
+    ASSERT_EQ(perPage[1].size(), 39u);
+    EXPECT_EQ(perPage[1][0].top(), 0); // the box's padding stays on the first page
+
+    painted.clear();
+    BlockList items = blocks(probe(100, 20, &painted), probeLines(48, 20, &painted));
+    const Column strip(blocks(probe(10, 600), std::make_unique<Wrap>(std::move(items), 14, 4)));
+    const std::vector<std::vector<QRectF>> stripPages = paintPages(paginate(strip, 543, 789.89), painted);
+    ASSERT_EQ(stripPages.size(), 2u);
+    EXPECT_EQ(stripPages[0].size(), 1u + 9u); // the first item and 9 lines of the second beside it
+    EXPECT_EQ(stripPages[0][1], QRectF(114, 600, 40, 20));
+    EXPECT_EQ(stripPages[1].size(), 39u);
+}
+
+TEST_F(Layout, AWordLongerThanALineBreaksAtTheLineEnd) {
+    // 80 letters are broken by Qt's own line breaking; 320 are laid out as a piece of their own.
+    for (const int repeats : {5, 20}) {
+        const QString word = QStringLiteral("Hidroizolacijski").repeated(repeats);
+        const qreal natural = Text(word, TextStyle{.size = 8.5}).measure(1e6).width();
+        for (const qreal width : {30.0, 120.0, 257.0}) {
+            SCOPED_TRACE(testing::Message() << repeats << " at " << width);
+            const Text text(QStringLiteral("Premaz ") + word + QStringLiteral(" dvaput"), TextStyle{.size = 8.5});
+            EXPECT_LE(text.measure(width).width(), width);
+            // The word is cut into lines that fill the width (a line loses at most a letter), not
+            // pushed out past the edge on a line of its own.
+            const std::size_t lines = text.bands(width).size();
+            EXPECT_GE(lines, std::size_t(natural / width));
+            EXPECT_LE(lines, std::size_t(natural / (width - 9)) + 3);
+        }
+    }
+}
+
 TEST_F(Layout, ABoxThatBreaksStaysWholeWhenAPageHoldsItAndIsFramedOnEveryPageOtherwise) {
     auto framed = [](int pieces, qreal height) {
         BlockList content;

@@ -19,6 +19,7 @@
 using namespace merivo;
 using merivo::test::inOrder;
 using merivo::test::pdfText;
+using merivo::test::qrPayloadOfPage;
 
 namespace {
 
@@ -337,6 +338,52 @@ TEST_F(OfferDocument, BuildsOnWorkerThreadsWhileTheScreenLaysOutItsTwin) {
         EXPECT_TRUE(pdfText(build.get()).contains(QStringLiteral("801,06 EUR")));
 }
 
+// Numbered words ("d00001 d00002 …") making a text of about `length` characters.
+QStringList numberedWords(char prefix, int length) {
+    QStringList words;
+    for (int i = 1; words.size() * 7 < length; ++i)
+        words << QLatin1Char(prefix) + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+    return words;
+}
+
+QStringList wordsOf(const QString& text, char prefix) {
+    QStringList found;
+    const QRegularExpression word(QStringLiteral("(?<!\\w)") + QLatin1Char(prefix) + QStringLiteral("\\d{5}(?!\\w)"));
+    for (const QRegularExpressionMatch& match : word.globalMatch(text))
+        found << match.captured();
+    return found;
+}
+
+TEST_F(OfferDocument, LongTextsGoOnOverTheirPagesWholeAndInOrder) {
+    Offer offer = sampleOffer();
+    const QStringList description = numberedWords('d', 10000);
+    const QStringList note = numberedWords('n', 30000);
+    offer.items[1].description = description.join(QLatin1Char(' '));
+    offer.note = note.join(QLatin1Char(' '));
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(wordsOf(text, 'd'), description);
+    EXPECT_EQ(wordsOf(text, 'n'), note);
+    EXPECT_EQ(text.count(tr("pdfDescription")), 1) << "the header row is not repeated";
+    const int pages = test::pdfPageCount(pdf);
+    EXPECT_GE(pages, 3);
+    EXPECT_TRUE(test::pdfInfo(pdf).contains(QStringLiteral("595 x 842 pts (A4)")));
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("Pločice polaganje"), description.first(), description.last(),
+                               QStringLiteral("Odvoz šute"), tr("payable"), note.first(), note.last(), tr("pdfScan")}));
+    EXPECT_TRUE(qrPayloadOfPage(pdf, pages).startsWith(QStringLiteral("MERIVO|PONUDA|03/05.24|")));
+
+    // A client name too long for a QR code: the name is printed whole, the code is left out.
+    Offer named = sampleOffer();
+    const QStringList client = numberedWords('c', 3000);
+    named.client = client.join(QLatin1Char(' '));
+    ASSERT_FALSE(qrCodeFits(named));
+    const QString namedText = pdfText(makeOfferPdf(named, CompanySettings{}));
+    EXPECT_EQ(wordsOf(namedText, 'c'), client);
+    EXPECT_TRUE(inOrder(namedText, {client.last(), QStringLiteral("Odvoz šute"), tr("payable")}));
+    EXPECT_FALSE(namedText.contains(tr("pdfScan")));
+    EXPECT_TRUE(qrCodeFits(sampleOffer()));
+}
+
 TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
     QTemporaryDir folder;
     const QString notAPhoto = folder.filePath(QStringLiteral("rad_2.jpg"));
@@ -350,11 +397,7 @@ TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
     CompanySettings brokenLogo;
     brokenLogo.logoData = QString::fromLatin1(QByteArray("no image here").toBase64());
 
-    Offer withGiantItem = sampleOffer();
-    withGiantItem.items.first().description = QStringLiteral("riječ ").repeated(4000);
-
     const std::vector<std::pair<const char*, std::function<QByteArray()>>> cases{
-        {"an item row taller than a page", [&] { return makeOfferPdf(withGiantItem, CompanySettings{}); }},
         {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}); }},
         {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo); }},
     };

@@ -65,11 +65,16 @@ QString pdfImages(const QByteArray& pdf) {
 }
 
 QString qrPayloadOfFirstPage(const QByteArray& pdf) {
+    return qrPayloadOfPage(pdf, 1);
+}
+
+QString qrPayloadOfPage(const QByteArray& pdf, int page) {
     const PdfFile file(pdf);
+    const QString number = QString::number(page);
     const QString prefix = file.folder.filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), file.path, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"), number,
+             QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file.path, prefix});
     QString payload = runTool(QStringLiteral("zbarimg"),
                               {QStringLiteral("--quiet"), QStringLiteral("--raw"), prefix + QStringLiteral(".png")});
     if (payload.endsWith(QLatin1Char('\n')))

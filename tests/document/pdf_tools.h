@@ -22,6 +22,7 @@ QString pdfImages(const QByteArray& pdf);
 int pdfPageCount(const QByteArray& pdf);
 // The QR payloads zbarimg finds on page 1 rendered at 150 dpi.
 QString qrPayloadOfFirstPage(const QByteArray& pdf);
+QString qrPayloadOfPage(const QByteArray& pdf, int page);
 
 // True when the texts appear in `text` in the given order.
 bool inOrder(const QString& text, const QStringList& texts);

@@ -121,6 +121,12 @@ TEST_F(PreviewFixture, ALongNumberIsCutInTheTitleBar) {
     EXPECT_EQ(label->fullText(), QStringLiteral("Merivo ") + offer.number);
 }
 
+TEST_F(PreviewFixture, SaysWhyTheQrCodeIsLeftOutWhenTheOfferIsTooLongForIt) {
+    EXPECT_TRUE(shownPage().messageBar()->text().isEmpty());
+    offer.client = QStringLiteral("Kupac ").repeated(500);
+    EXPECT_EQ(shownPage().messageBar()->text(), text::trc("qrLeftOut"));
+}
+
 TEST_F(PreviewFixture, ZoomStaysBetweenTheFittedPageAndThreeTimesIt) {
     PreviewViewer& viewer = *shownPage().viewer();
     EXPECT_EQ(viewer.transformation(), QTransform());

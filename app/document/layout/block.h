@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -45,7 +46,30 @@ struct Band {
     std::vector<FrameRef> frames = {};
     // The piece goes on the page of the piece after it (a table's header row and its first row).
     bool keepWithNext = false;
+    // Set on a piece that can itself be cut (a table row, boxes side by side): cuts it into a first
+    // part at most `room` tall and the rest. Returns false when not even the first line of every
+    // part fits in `room`.
+    std::function<bool(qreal room, Band& first, Band& rest)> split = {};
 };
+
+// Cuts a piece that has a split function; both parts lie in the piece's frames.
+bool splitBand(const Band& band, qreal room, Band& first, Band& rest);
+
+// The piece moved `left` to the right and narrowed to `width` (a box's content inside its padding),
+// its parts too when it is cut.
+Band shiftedBand(Band band, qreal left, qreal width);
+
+// A piece where it was placed, for painting the frames around pieces.
+struct FramedPiece {
+    QRectF rect; // the piece's rect: as wide as the width its band was made for
+    const Band* band;
+};
+
+// Paints each frame of `pieces` around the pieces it holds, before the pieces themselves are
+// painted. `continued(frame)` tells whether the frame began before these pieces and whether it
+// goes on after them.
+void paintFramedPieces(QPainter& painter, const std::vector<FramedPiece>& pieces,
+                       const std::function<std::pair<bool, bool>(const Frame*)>& continued);
 
 class Block {
 public:

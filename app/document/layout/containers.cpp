@@ -1,5 +1,7 @@
 #include "containers.h"
 
+#include "lanes.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -73,6 +75,27 @@ void Row::paint(QPainter& painter, const QRectF& rect) const {
         m_children[i].block->paint(painter, QRectF(QPointF(x, top), sizes[i]));
         x += sizes[i].width();
     }
+}
+
+std::vector<Band> Row::bands(qreal width) const {
+    std::vector<Band> whole = Block::bands(width);
+    if (m_cross != Cross::Top)
+        return whole;
+    // Top-aligned children (boxes side by side, the title beside the logo) are cut together when
+    // the row is taller than a page.
+    whole.front().split = laneSplitter(
+        [this, width] {
+            const std::vector<QSizeF> sizes = childSizes(width);
+            std::vector<Lane> lanes;
+            qreal x = 0;
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                lanes.push_back(Lane{x, sizes[i].width(), m_children[i].block->bands(sizes[i].width())});
+                x += sizes[i].width();
+            }
+            return lanes;
+        },
+        {});
+    return whole;
 }
 
 // Column
@@ -204,16 +227,9 @@ std::vector<Band> Box::bands(qreal width) const {
     all.reserve(pieces.size() + 2);
     all.push_back(Band{p.top(), {}, false, {self}});
     for (Band& piece : pieces) {
-        const qreal left = p.left();
-        if (piece.paint) {
-            piece.paint = [paint = std::move(piece.paint), left, inner](QPainter& painter, const QRectF& rect) {
-                paint(painter, QRectF(rect.left() + left, rect.top(), inner, rect.height()));
-            };
-        }
-        for (FrameRef& frame : piece.frames)
-            frame.left += left;
-        piece.frames.insert(piece.frames.begin(), self);
-        all.push_back(std::move(piece));
+        Band shifted = shiftedBand(std::move(piece), p.left(), inner);
+        shifted.frames.insert(shifted.frames.begin(), self);
+        all.push_back(std::move(shifted));
     }
     all.push_back(Band{p.bottom(), {}, false, {self}});
     return all;

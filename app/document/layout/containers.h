@@ -31,6 +31,8 @@ public:
 
     QSizeF measure(qreal availableWidth) const override;
     void paint(QPainter& painter, const QRectF& rect) const override;
+    // One piece; a top-aligned row that a page cannot hold is cut between its children's lines.
+    std::vector<Band> bands(qreal width) const override;
 
 private:
     std::vector<QSizeF> childSizes(qreal availableWidth) const;

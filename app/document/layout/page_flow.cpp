@@ -36,11 +36,28 @@ std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usabl
     qreal y = 0;
     bool breakPending = false; // a gap did not fit: the next band opens a new page
     const Frame* previousFrame = nullptr;
+    auto place = [&](Band band) {
+        const qreal height = band.height;
+        pages.back().push_back(PlacedBand{std::move(band), y});
+        y += height;
+    };
+    auto openPage = [&] {
+        if (!pages.back().empty())
+            pages.emplace_back();
+        y = 0;
+        breakPending = false;
+    };
+    auto tooTall = [&](const Band& band) {
+        return Error(QStringLiteral("A part of the document is taller than a page and cannot be broken (%1 pt of "
+                                    "%2 pt).")
+                         .arg(band.height, 0, 'f', 1)
+                         .arg(usableHeight, 0, 'f', 1));
+    };
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        Band& band = bands[i];
-        bool fits = y + band.height <= usableHeight + tolerance;
+        const Band& next = bands[i];
+        bool fits = y + next.height <= usableHeight + tolerance;
         // A framed block (a box) whose pieces may break stays whole when a page can hold it.
-        const Frame* frame = outerFrame(band);
+        const Frame* frame = outerFrame(next);
         const bool opensFrame = frame && frame != previousFrame;
         previousFrame = frame;
         if (opensFrame && fits) {
@@ -48,29 +65,43 @@ std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usabl
             fits = whole > usableHeight + tolerance || y + whole <= usableHeight + tolerance;
         }
         // A piece kept with the next one opens a new page when the two do not fit together.
-        if (fits && band.keepWithNext && i + 1 < bands.size()) {
-            const qreal both = band.height + bands[i + 1].height;
+        if (fits && next.keepWithNext && i + 1 < bands.size()) {
+            const qreal both = next.height + bands[i + 1].height;
             fits = both > usableHeight + tolerance || y + both <= usableHeight + tolerance;
         }
+        Band band = std::move(bands[i]);
         if (band.collapsesAtPageTop) {
             if (!fits)
                 breakPending = true;
-            if (breakPending || (y == 0 && pages.size() > 1))
-                continue;
-        } else if (breakPending || !fits) {
-            if (band.height > usableHeight + tolerance)
-                throw Error(QStringLiteral("A part of the document, such as a very long item description, is "
-                                           "taller than a page (%1 pt of %2 pt).")
-                                .arg(band.height, 0, 'f', 1)
-                                .arg(usableHeight, 0, 'f', 1));
-            if (!pages.back().empty())
-                pages.emplace_back();
-            y = 0;
-            breakPending = false;
+            if (!breakPending && !(y == 0 && pages.size() > 1))
+                place(std::move(band));
+            continue;
         }
-        const qreal height = band.height;
-        pages.back().push_back(PlacedBand{std::move(band), y});
-        y += height;
+        if (fits && !breakPending) {
+            place(std::move(band));
+            continue;
+        }
+        // A piece that a page cannot hold (a row with a very long description) begins in the space
+        // left and goes on over as many pages as it needs; one that a page can hold moves whole.
+        bool cut = false;
+        while (band.height > usableHeight + tolerance) {
+            if (!band.split)
+                throw tooTall(band);
+            Band first;
+            Band rest;
+            if (breakPending || !splitBand(band, usableHeight - y, first, rest)) {
+                openPage();
+                if (!splitBand(band, usableHeight, first, rest))
+                    throw tooTall(band);
+            }
+            place(std::move(first));
+            openPage();
+            band = std::move(rest);
+            cut = true;
+        }
+        if (!cut)
+            openPage();
+        place(std::move(band));
     }
     return pages;
 }
@@ -100,24 +131,18 @@ FrameSpans frameSpans(const std::vector<LaidOutPage>& pages) {
 // Paints, under the page's pieces, each frame around the pieces it holds on this page.
 void paintFrames(QPainter& painter, const LaidOutPage& page, std::size_t index, const FrameSpans& spans,
                  const QRectF& content) {
-    std::vector<std::pair<FrameRef, QRectF>> frames;
+    std::vector<FramedPiece> pieces;
+    pieces.reserve(page.size());
     for (const PlacedBand& placed : page) {
-        for (const FrameRef& ref : placed.band.frames) {
-            const QRectF piece(content.left() + ref.left, content.top() + placed.top, ref.width, placed.band.height);
-            auto known = std::find_if(frames.begin(), frames.end(),
-                                      [&](const auto& entry) { return entry.first.frame == ref.frame; });
-            if (known == frames.end())
-                frames.emplace_back(ref, piece);
-            else
-                known->second = known->second.united(piece);
-        }
+        if (!placed.band.frames.empty())
+            pieces.push_back({QRectF(content.left(), content.top() + placed.top, content.width(), placed.band.height),
+                              &placed.band});
     }
-    for (const auto& [ref, rect] : frames) {
-        const auto span = std::find_if(spans.begin(), spans.end(), [&](const auto& entry) {
-                              return entry.first == ref.frame;
-                          })->second;
-        ref.frame->paintFrame(painter, rect, span.first<index, span.second> index);
-    }
+    paintFramedPieces(painter, pieces, [&](const Frame* frame) {
+        const auto span =
+            std::find_if(spans.begin(), spans.end(), [&](const auto& entry) { return entry.first == frame; })->second;
+        return std::make_pair(span.first<index, span.second> index);
+    });
 }
 
 } // namespace

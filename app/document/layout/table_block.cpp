@@ -1,5 +1,7 @@
 #include "table_block.h"
 
+#include "lanes.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -47,8 +49,7 @@ QSizeF Table::measure(qreal availableWidth) const {
 
 void Table::paintRow(QPainter& painter, const Row& row, const std::vector<qreal>& widths, const QRectF& rect) const {
     const qreal pad = m_style.cellPadding;
-    if (row.fill)
-        painter.fillRect(rect, *row.fill);
+    paintRowFrame(painter, row, widths, rect);
     qreal x = rect.left();
     for (std::size_t i = 0; i < row.cells.size() && i < widths.size(); ++i) {
         const QRectF inner(x + pad, rect.top() + pad, std::max<qreal>(widths[i] - 2 * pad, 0), rect.height() - 2 * pad);
@@ -56,18 +57,23 @@ void Table::paintRow(QPainter& painter, const Row& row, const std::vector<qreal>
         row.cells[i]->paint(painter, QRectF(inner.topLeft(), QSizeF(inner.width(), size.height())));
         x += widths[i];
     }
+}
 
-    // Every row draws its whole frame, so a row that opens a page is closed on top as well. Lines
-    // are centred on the cell edges: neighbouring rows draw their shared line in the same place.
+void Table::paintRowFrame(QPainter& painter, const Row& row, const std::vector<qreal>& widths,
+                          const QRectF& rect) const {
+    if (row.fill)
+        painter.fillRect(rect, *row.fill);
+    // Every row (and every part of a row cut at a page break) draws its whole frame, so a row that
+    // opens a page is closed on top as well. Lines are centred on the cell edges: neighbouring rows
+    // draw their shared line in the same place.
     painter.save();
     painter.setPen(QPen(m_style.grid, m_style.gridWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
-    const QRectF& frame = rect;
-    painter.drawRect(frame);
-    x = rect.left();
+    painter.drawRect(rect);
+    qreal x = rect.left();
     for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
         x += widths[i];
-        painter.drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+        painter.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
     }
     painter.restore();
 }
@@ -87,14 +93,32 @@ std::vector<Band> Table::bands(qreal width) const {
     qreal tableWidth = 0;
     for (qreal w : widths)
         tableWidth += w;
+    const qreal pad = m_style.cellPadding;
     std::vector<Band> bands;
     bands.reserve(m_rows.size());
     for (const Row& row : m_rows) {
         const qreal height = rowHeight(row, widths);
-        bands.push_back(Band{height, [this, &row, widths, tableWidth, height](QPainter& painter, const QRectF& rect) {
-                                 paintRow(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, height));
-                             }});
-        bands.back().keepWithNext = row.keepWithNext && &row != &m_rows.back();
+        Band band{height, [this, &row, widths, tableWidth, height](QPainter& painter, const QRectF& rect) {
+                      paintRow(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, height));
+                  }};
+        band.keepWithNext = row.keepWithNext && &row != &m_rows.back();
+        // A row taller than a page is cut between the lines of its cells; each part has the row's
+        // padding, shading and grid, and the short cells stand on the first part.
+        auto lanes = [this, &row, widths, pad] {
+            std::vector<Lane> cells;
+            qreal x = 0;
+            for (std::size_t i = 0; i < row.cells.size() && i < widths.size(); ++i) {
+                const qreal inner = std::max<qreal>(widths[i] - 2 * pad, 0);
+                cells.push_back(Lane{x + pad, inner, row.cells[i]->bands(inner)});
+                x += widths[i];
+            }
+            return cells;
+        };
+        auto frame = [this, &row, widths, tableWidth](QPainter& painter, const QRectF& rect) {
+            paintRowFrame(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, rect.height()));
+        };
+        band.split = laneSplitter(std::move(lanes), LaneStyle{pad, pad, std::move(frame)});
+        bands.push_back(std::move(band));
     }
     return bands;
 }

@@ -9,8 +9,9 @@
 namespace merivo::layout {
 
 // A grid of cells. Columns have a fixed width or share what is left; every cell is padded and
-// top-aligned; grid lines run on all edges and between all rows and columns. Rows are where a
-// page may break; the header row is not repeated on the following pages.
+// top-aligned; grid lines run on all edges and between all rows and columns. Pages break between
+// rows, and inside a row that a page cannot hold; the header row is not repeated on the following
+// pages.
 class Table : public Block {
 public:
     struct Column {
@@ -37,6 +38,7 @@ private:
     std::vector<qreal> columnWidths(qreal availableWidth) const;
     qreal rowHeight(const Row& row, const std::vector<qreal>& widths) const;
     void paintRow(QPainter& painter, const Row& row, const std::vector<qreal>& widths, const QRectF& rect) const;
+    void paintRowFrame(QPainter& painter, const Row& row, const std::vector<qreal>& widths, const QRectF& rect) const;
 
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;

@@ -12,11 +12,61 @@ namespace merivo::layout {
 
 struct Text::Shaped {
     qreal forWidth = -1;
-    std::unique_ptr<QTextLayout> layout;
-    std::vector<qreal> lineTops; // where each line's slot begins; one more entry for the end
-    QSizeF size;                 // unscaled size of the shaped lines
-    qreal scale = 1;             // below 1 when a one-line text was shrunk to fit
+    // One layout per paragraph piece: a word too long for any line is laid out on its own (see
+    // wrapPieces), the rest in pieces between such words.
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<std::pair<std::size_t, int>> lines; // (layout, line in it), top to bottom
+    std::vector<qreal> lineTops;                    // where each line's slot begins; one more entry for the end
+    QSizeF size;                                    // unscaled size of the shaped lines
+    qreal scale = 1;                                // below 1 when a one-line text was shrunk to fit
+
+    QTextLine line(std::size_t index) const {
+        const auto [layoutIndex, lineIndex] = lines[index];
+        return layouts[layoutIndex]->lineAt(lineIndex);
+    }
 };
+
+namespace {
+
+// Words longer than this many characters are laid out on their own. Qt's line breaking measures a
+// word whole before it breaks it inside, once for every line the word covers: a pasted text
+// without spaces would cost time with the square of its length.
+constexpr qsizetype longWord = 200;
+
+struct Piece {
+    QString text;
+    bool longWord = false;
+};
+
+// The text cut before and after each word longer than `longWord`, so that such a word begins on a
+// line of its own (as Qt places a word that no line can hold) and is broken at each line's end.
+std::vector<Piece> wrapPieces(const QString& text) {
+    std::vector<Piece> pieces;
+    qsizetype pieceStart = 0;
+    qsizetype i = 0;
+    const qsizetype length = text.size();
+    while (i < length) {
+        if (text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype wordStart = i;
+        while (i < length && !text.at(i).isSpace())
+            ++i;
+        if (i - wordStart <= longWord)
+            continue;
+        if (wordStart > pieceStart)
+            pieces.push_back({text.mid(pieceStart, wordStart - pieceStart), false});
+        pieces.push_back({text.mid(wordStart, i - wordStart), true});
+        // The blank after the word is where its last line ends.
+        pieceStart = std::min(i + 1, length);
+    }
+    if (pieceStart < length || pieces.empty())
+        pieces.push_back({text.mid(pieceStart), false});
+    return pieces;
+}
+
+} // namespace
 
 Text::Text(QString text, TextStyle style, TextFit fit, Qt::Alignment alignment)
     : m_text(std::move(text))
@@ -51,31 +101,37 @@ const std::shared_ptr<const Text::Shaped>& Text::shaped(qreal availableWidth) co
         }
     }
 
-    QTextOption option;
-    option.setWrapMode(m_fit == TextFit::Wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setUseDesignMetrics(true);
-    // Shaped for the 72-dpi measuring device, so that a font point is a layout unit; painting draws
-    // these very glyph positions, so what is measured is what is drawn.
-    shaped->layout = std::make_unique<QTextLayout>(text, font, measuringDevice());
-    QTextLayout& layout = *shaped->layout;
-    layout.setTextOption(option);
-
+    const bool wrap = m_fit == TextFit::Wrap;
+    const std::vector<Piece> pieces = wrap ? wrapPieces(text) : std::vector<Piece>{{text, false}};
     const qreal fixedLineHeight = m_style.lineHeight > 0 ? m_style.lineHeight * m_style.size : 0;
     qreal y = 0;
     qreal width = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // One-line texts get room without limit; they are shrunk or were elided above.
-        line.setLineWidth(m_fit == TextFit::Wrap ? std::max<qreal>(availableWidth, 0) : 1e6);
-        const qreal natural = line.height();
-        const qreal height = fixedLineHeight > 0 ? fixedLineHeight : natural;
-        // With a set line height the glyphs sit in the middle of the taller or shorter line.
-        line.setPosition(QPointF(0, y + (height - natural) / 2));
-        shaped->lineTops.push_back(y);
-        y += height;
-        width = std::max(width, line.naturalTextWidth());
+    for (const Piece& piece : pieces) {
+        QTextOption option;
+        option.setWrapMode(!wrap            ? QTextOption::NoWrap
+                           : piece.longWord ? QTextOption::WrapAnywhere
+                                            : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        // Shaped for the 72-dpi measuring device, so that a font point is a layout unit; painting
+        // draws these very glyph positions, so what is measured is what is drawn.
+        auto layout = std::make_unique<QTextLayout>(piece.text, font, measuringDevice());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            // One-line texts get room without limit; they are shrunk or were elided above.
+            line.setLineWidth(wrap ? std::max<qreal>(availableWidth, 0) : 1e6);
+            const qreal natural = line.height();
+            const qreal height = fixedLineHeight > 0 ? fixedLineHeight : natural;
+            // With a set line height the glyphs sit in the middle of the taller or shorter line.
+            line.setPosition(QPointF(0, y + (height - natural) / 2));
+            shaped->lines.emplace_back(shaped->layouts.size(), line.lineNumber());
+            shaped->lineTops.push_back(y);
+            y += height;
+            width = std::max(width, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        shaped->layouts.push_back(std::move(layout));
     }
-    layout.endLayout();
     shaped->lineTops.push_back(y);
     shaped->size = QSizeF(width, y);
     if (m_fit == TextFit::ShrinkToFit && width > availableWidth && width > 0)
@@ -95,7 +151,7 @@ void Text::drawLines(QPainter& painter, const Shaped& s, qreal room, int first, 
     painter.setPen(m_style.color);
     painter.scale(s.scale, s.scale);
     for (int i = first; i < last; ++i) {
-        const QTextLine line = s.layout->lineAt(i);
+        const QTextLine line = s.line(std::size_t(i));
         qreal x = 0;
         if (m_alignment & Qt::AlignRight)
             x = room - line.naturalTextWidth();
@@ -112,13 +168,13 @@ void Text::paint(QPainter& painter, const QRectF& rect) const {
     const std::shared_ptr<const Shaped> s = fits ? m_shaped : shaped(rect.width());
     painter.save();
     painter.translate(rect.topLeft());
-    drawLines(painter, *s, rect.width() / s->scale, 0, s->layout->lineCount());
+    drawLines(painter, *s, rect.width() / s->scale, 0, int(s->lines.size()));
     painter.restore();
 }
 
 std::vector<Band> Text::bands(qreal width) const {
     const std::shared_ptr<const Shaped> s = shaped(width);
-    const int lines = s->layout->lineCount();
+    const int lines = int(s->lines.size());
     if (lines <= 1 || s->scale != 1)
         return Block::bands(width);
     std::vector<Band> bands;

@@ -1,5 +1,7 @@
 #include "wrap_block.h"
 
+#include "lanes.h"
+
 #include <algorithm>
 
 namespace merivo::layout {
@@ -51,10 +53,20 @@ std::vector<Band> Wrap::bands(qreal width) const {
     for (Run& run : runs(width)) {
         if (!bands.empty())
             bands.push_back(Band{m_runSpacing, {}, true});
-        bands.push_back(Band{run.height, [items = std::move(run.items)](QPainter& painter, const QRectF& rect) {
-                                 for (const Placed& placed : items)
-                                     placed.block->paint(painter, placed.rect.translated(rect.topLeft()));
-                             }});
+        // A run that a page cannot hold (one very long text in it) is cut between its lines.
+        auto lanes = [items = run.items] {
+            std::vector<Lane> lanes;
+            for (const Placed& placed : items)
+                lanes.push_back(
+                    Lane{placed.rect.left(), placed.rect.width(), placed.block->bands(placed.rect.width())});
+            return lanes;
+        };
+        Band band{run.height, [items = std::move(run.items)](QPainter& painter, const QRectF& rect) {
+                      for (const Placed& placed : items)
+                          placed.block->paint(painter, placed.rect.translated(rect.topLeft()));
+                  }};
+        band.split = laneSplitter(std::move(lanes), {});
+        bands.push_back(std::move(band));
     }
     return bands;
 }
