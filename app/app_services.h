@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "platform/database_choice.h"
 #include "platform/downloads_saver.h"
 #include "platform/gallery_saver.h"
 #include "platform/image_picker.h"
@@ -21,6 +22,7 @@ struct AppServices {
     platform::GallerySaver* gallery = nullptr;
     platform::Printing* printing = nullptr;
     platform::UrlLauncher* urlLauncher = nullptr;
+    platform::DatabaseSettings* databaseSettings = nullptr;
     const Clock* clock = nullptr;
 };
 

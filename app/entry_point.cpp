@@ -47,6 +47,7 @@ extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc,
     services.gallery = merivo::engine::service<merivo::platform::GallerySaver>();
     services.printing = merivo::engine::service<merivo::platform::Printing>();
     services.urlLauncher = merivo::engine::service<merivo::platform::UrlLauncher>();
+    services.databaseSettings = merivo::engine::service<merivo::platform::DatabaseSettings>();
     if (!services.preferences) {
         std::fprintf(stderr, "Merivo: no preferences store is registered; nothing will be saved\n");
         services.preferences = &unavailableStore;

@@ -11,10 +11,13 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
     Q_UNUSED(services);
     Q_UNUSED(navigator);
     HomeScreens screens;
-    screens.settings = [imagePicker = services.imagePicker,
+    screens.settings = [imagePicker = services.imagePicker, databaseSettings = services.databaseSettings,
                         &navigator](const CompanySettings& settings, const PriceList& prices,
                                     LanguageCallback onLanguageChanged) -> ui::Page* {
-        return new SettingsPage(settings, prices, std::move(onLanguageChanged), imagePicker, navigator);
+        auto* page = new SettingsPage(settings, prices, std::move(onLanguageChanged), imagePicker, navigator);
+        if (databaseSettings != nullptr)
+            page->addDatabaseSection(*databaseSettings);
+        return page;
     };
     // The editor opens the preview on its own working offer, which outlives the preview.
     PreviewFactory preview = [services](Offer& workingOffer, const CompanySettings& settings) -> ui::Page* {

@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
+
 namespace merivo::platform {
 
 // The firm's shared PostgreSQL server as this computer reaches it. The password is not part of
@@ -51,8 +53,8 @@ public:
 
     // The stored choice; "this computer" when none was made.
     virtual DatabaseChoice choice() = 0;
-    // Keeps the choice for the next start. Throws StoreError (preferences_store.h).
-    virtual void setChoice(const DatabaseChoice& choice) = 0;
+    // Keeps the choice for the next start; nothing when kept, else why not ("cannot write …").
+    virtual std::optional<QString> setChoice(const DatabaseChoice& choice) = 0;
 
     // Connects with `password` (or, when empty, the keyring's or ~/.pgpass's) and says what it found.
     virtual QCoro::Task<ConnectionReport> testConnection(SharedServer server, QString password) = 0;

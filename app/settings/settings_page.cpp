@@ -1,5 +1,6 @@
 #include "settings_page.h"
 
+#include "database_section.h"
 #include "labelled_field.h"
 #include "logo_preview.h"
 #include "price_card.h"
@@ -85,6 +86,14 @@ SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& pri
 
     rebuildPriceCards();
     retranslate();
+}
+
+void SettingsPage::addDatabaseSection(platform::DatabaseSettings& service) {
+    if (m_databaseSection != nullptr)
+        return;
+    m_databaseSection = new settings::DatabaseSection(service, [this](const QString& text) { showMessage(text); });
+    // Before the room kept clear of the bottom bar.
+    bodyLayout()->insertWidget(bodyLayout()->count() - 1, m_databaseSection);
 }
 
 settings::LabelledField* SettingsPage::_field(const QString& text, const char* labelKey, int maxLines) {
@@ -186,6 +195,8 @@ void SettingsPage::retranslate() {
     m_saveButton->setText(text::trc("saveSettings"));
     m_saveButton->setAccessibleName(text::trc("saveSettings"));
     retranslatePriceCards();
+    if (m_databaseSection != nullptr)
+        m_databaseSection->retranslate();
     redraw();
 }
 

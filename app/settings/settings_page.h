@@ -19,13 +19,15 @@ class QVBoxLayout;
 namespace merivo {
 
 namespace platform {
+class DatabaseSettings;
 class ImagePicker;
-}
+} // namespace platform
 namespace ui {
 class Navigator;
 class SectionHeading;
 } // namespace ui
 namespace settings {
+class DatabaseSection;
 class LabelledField;
 class LogoPreview;
 class PriceCard;
@@ -42,6 +44,10 @@ public:
     SettingsPage(const CompanySettings& settings, const PriceList& prices,
                  std::function<void(AppLanguage)> onLanguageChanged, platform::ImagePicker* imagePicker,
                  ui::Navigator& navigator, QWidget* parent = nullptr);
+
+    // Adds the "Database" section (this computer or the shared server) at the end of the screen.
+    void addDatabaseSection(platform::DatabaseSettings& service);
+    settings::DatabaseSection* databaseSection() const { return m_databaseSection; }
 
     // The working copies as they stand.
     const CompanySettings& workingSettings() const { return m_settings; }
@@ -99,6 +105,7 @@ private:
     QLabel* m_dragHint = nullptr;
     QVBoxLayout* m_cards = nullptr;
     QPushButton* m_saveButton = nullptr;
+    settings::DatabaseSection* m_databaseSection = nullptr;
 };
 
 // The names of the interface languages as the language drop-down shows them, the same in every

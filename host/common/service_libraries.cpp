@@ -20,6 +20,9 @@
 #if defined(MERIVO_HOST_WITH_PREFERENCES_STORE)
 #include "preferences_store_plugin.h"
 #endif
+#if defined(MERIVO_HOST_WITH_POSTGRES_STORE)
+#include "postgres_store_plugin.h"
+#endif
 
 namespace merivo::host {
 
@@ -42,6 +45,9 @@ const std::vector<ServiceLibrary>& serviceLibraries() {
 #endif
 #if defined(MERIVO_HOST_WITH_PREFERENCES_STORE)
         {"preferences_store", PreferencesStoreRegisterWithRegistrar},
+#endif
+#if defined(MERIVO_HOST_WITH_POSTGRES_STORE)
+        {"postgres_store", PostgresStoreRegisterWithRegistrar},
 #endif
     };
     return libraries;

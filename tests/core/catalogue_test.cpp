@@ -60,7 +60,14 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "sendEmail", "pdfSaved", "pdfNotSaved", "jpgSaved", "pdfError", "jpgError", "printError", "sendError",
         "savePdf", "saveFailed", "entriesSetAside", "searchOffers", "shownCount", "nothingFound", "month",
         "year", "allMonths", "allYears", "offerStatus", "allStatuses", "statusDraft", "statusSent",
-        "statusAccepted", "statusDeclined", "duplicate", "openOffers", "qrLeftOut"};
+        "statusAccepted", "statusDeclined", "duplicate", "openOffers", "qrLeftOut",
+        // Choosing the database
+        "database", "thisComputer", "sharedServer", "databaseHint", "serverHost", "serverPort", "databaseName",
+        "databaseUser", "databasePassword", "passwordHint", "requireTls", "testConnection", "useDatabase",
+        "testingConnection", "connectionReady", "connectionEmpty", "connectionOlderSchema", "connectionNewerSchema",
+        "serverUnreachable", "wrongPassword", "noSuchDatabase", "tlsUnavailable", "connectionNotAllowed",
+        "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
+        "databaseChoiceNotSaved"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())
@@ -107,7 +114,9 @@ TEST(Catalogue, FixedTextsAndSharedTexts) {
 TEST(Catalogue, OtherLanguagesAreTranslatedNotCopiedFromEnglish) {
     // Keys whose text is legitimately the same as the English one in some language: the product
     // name, currency labels, and words that are spelled alike.
-    const QSet<QString> sameAsEnglish{u"appTitle"_s, u"eur"_s, u"bam"_s, u"email"_s, u"material"_s};
+    // Italian takes "Database" and "Password" as they are, German "Port".
+    const QSet<QString> sameAsEnglish{u"appTitle"_s, u"eur"_s,      u"bam"_s,        u"email"_s,
+                                      u"material"_s, u"database"_s, u"serverPort"_s, u"databasePassword"_s};
     for (const CatalogueEntry& entry : catalogueEntries()) {
         const QString key = QString::fromLatin1(entry.key);
         if (sameAsEnglish.contains(key))
