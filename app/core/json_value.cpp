@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -15,20 +16,43 @@ namespace {
 // QByteArray, and the stored state of a busy contractor runs to tens of megabytes.
 void appendShortestDecimal(std::string& out, double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::size_t length = static_cast<std::size_t>(result.ptr - buffer);
-    out.append(buffer, length);
-    // to_chars gives "25" for 25.0; the stored form marks whole numbers with ".0". Exponent forms
-    // ("1e+21") are already unambiguous and must stay valid JSON, so they are left alone.
-    bool onlyDigits = true;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (buffer[i] != '-' && (buffer[i] < '0' || buffer[i] > '9')) {
-            onlyDigits = false;
-            break;
-        }
+    if (!(std::fabs(value) < 1e21)) {
+        // From 10^21 on the exponent form ("1e+21"): the plain one would be a wall of zeros.
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        return;
     }
-    if (onlyDigits)
-        out.append(".0", 2);
+    // Below it plain decimal notation (100000 is "100000.0", never "1e+05"), with the fewest
+    // significant digits that read back as the same double, laid out from the scientific form.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char* p = buffer;
+    const char* const end = result.ptr;
+    if (*p == '-')
+        out.push_back(*p++);
+    const char* const e = std::find(p, end, 'e');
+    std::string digits;
+    for (const char* d = p; d != e; ++d) {
+        if (*d != '.')
+            digits.push_back(*d);
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    if (exponent < 0) {
+        out.append("0.", 2);
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out.append(digits);
+        return;
+    }
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+        out.append(digits);
+        out.append(whole - digits.size(), '0');
+        out.append(".0", 2); // the stored form marks whole numbers with ".0" (25 is "25.0")
+    } else {
+        out.append(digits, 0, whole);
+        out.push_back('.');
+        out.append(digits, whole);
+    }
 }
 
 void appendEscapedAscii(std::string& out, char16_t c) {

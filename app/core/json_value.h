@@ -54,8 +54,7 @@ inline JsonValue::JsonValue(JsonArray value)
 inline JsonValue::JsonValue(JsonObject value)
     : m_value(std::move(value)) {}
 
-// Compact UTF-8 JSON text. Numbers are written as the shortest decimal that reads back as the
-// same double, whole values with ".0" (25 -> 25.0). A number that is not finite has no JSON
+// Compact UTF-8 JSON text. Numbers are written by shortestDecimal (25 -> 25.0). A number that is not finite has no JSON
 // form and is written as null, so the text is always valid JSON.
 QByteArray writeJson(const JsonValue& value);
 
@@ -63,8 +62,8 @@ QByteArray writeJson(const JsonValue& value);
 QJsonValue toQJsonValue(const JsonValue& value);
 
 // The shortest decimal text that reads back as `value`, with a point and at least one decimal
-// for whole values (2 -> "2.0", 1.5 -> "1.5"). Used for stored numbers and for quantities shown
-// on screen.
+// for whole values (2 -> "2.0", 1.5 -> "1.5", 100000 -> "100000.0", 0.0001 -> "0.0001"); from
+// 10^21 on the exponent form ("1e+21"). Used for stored numbers and for quantities shown on screen.
 QString shortestDecimal(double value);
 
 } // namespace merivo

@@ -190,11 +190,32 @@ TEST(RecordsJson, CopySharesNothingWithTheOriginal) {
 }
 
 TEST(RecordsJson, ShortestDecimalForm) {
+    // Plain decimal notation below 10^21 with the fewest digits that read back; exponents only above.
     struct Case {
         double value;
         const char* text;
-    } cases[] = {{25, "25.0"}, {7.5, "7.5"}, {2, "2.0"},      {0, "0.0"},
-                 {-3, "-3.0"}, {0.1, "0.1"}, {1e21, "1e+21"}, {123456789012, "123456789012.0"}};
-    for (const Case& c : cases)
+    } cases[] = {{25, "25.0"},
+                 {7.5, "7.5"},
+                 {2, "2.0"},
+                 {0, "0.0"},
+                 {-0.0, "-0.0"},
+                 {-3, "-3.0"},
+                 {0.1, "0.1"},
+                 {100000, "100000.0"},
+                 {0.0001, "0.0001"},
+                 {-0.00012, "-0.00012"},
+                 {1e-7, "0.0000001"},
+                 {123456789012, "123456789012.0"},
+                 {1e20, "100000000000000000000.0"},
+                 {999999999999999868928.0, "999999999999999900000.0"},
+                 {1e21, "1e+21"},
+                 {-1.5e22, "-1.5e+22"}};
+    for (const Case& c : cases) {
         EXPECT_EQ(shortestDecimal(c.value).toStdString(), c.text);
+        EXPECT_EQ(writeJson(JsonValue(c.value)).toStdString(), c.text);
+        EXPECT_EQ(QByteArray(c.text).toDouble(), c.value) << c.text;
+    }
+    const QString tiny = shortestDecimal(5e-324); // the smallest double still reads back
+    EXPECT_TRUE(tiny.startsWith(QLatin1String("0.000"))) << tiny.toStdString();
+    EXPECT_EQ(tiny.toDouble(), 5e-324);
 }
