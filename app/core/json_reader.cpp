@@ -257,6 +257,11 @@ double Reader::readNumber() {
     double value = 0;
     // Out of range covers both a number too large for a double and one that would vanish to zero.
     const auto [end, error] = std::from_chars(start, m_p, value);
+    if (error == std::errc::result_out_of_range && end == m_p && digitCount > 0) {
+        if (m_passNumbersOutOfRange)
+            return 0;
+        throw NumberOutOfRange();
+    }
     if (error != std::errc() || end != m_p) {
         m_p = start;
         fail();
@@ -380,6 +385,17 @@ void Reader::skipValue() {
         readObject([](std::string_view) {});
         return;
     }
+}
+
+void Reader::skipValueWithNumbersOutOfRange() {
+    m_passNumbersOutOfRange = true;
+    try {
+        skipValue();
+    } catch (...) {
+        m_passNumbersOutOfRange = false;
+        throw;
+    }
+    m_passNumbersOutOfRange = false;
 }
 
 void Reader::finish() {

@@ -17,6 +17,10 @@ public:
         : std::runtime_error("not valid JSON") {}
 };
 
+// A number that is valid JSON but does not fit a double: too large (1e400) or vanishing to zero
+// (-1e-400). Only the value that holds it is unreadable; the text around it is sound.
+class NumberOutOfRange : public SyntaxError {};
+
 enum class Kind { null, boolean, number, string, array, object };
 
 // Reads UTF-8 JSON in one pass, value by value, straight into whatever the caller builds: no
@@ -25,7 +29,8 @@ enum class Kind { null, boolean, number, string, array, object };
 // be valid UTF-8 but may hold raw control characters, an unknown escape stands for the character
 // escaped ("\a" is "a"), \u escapes give UTF-16 units as they are (lone surrogates included),
 // numbers may read "1." or ".5" but must fit a double without overflowing or vanishing to zero,
-// and containers nest at most 1024 deep. Anything else raises SyntaxError. (Qt takes only an array
+// and containers nest at most 1024 deep (a number that does not fit raises NumberOutOfRange, a
+// kind of SyntaxError). Anything else raises SyntaxError. (Qt takes only an array
 // or an object as a whole text; so does every caller here.)
 class Reader {
 public:
@@ -49,6 +54,9 @@ public:
 
     // Reads past the next value, checking it as strictly as if it were read.
     void skipValue();
+    // The same, but a number out of range inside the value is passed over: for finding the end of
+    // a value that is to be set aside.
+    void skipValueWithNumbersOutOfRange();
     // Only blanks may follow the last value.
     void finish();
 
@@ -90,6 +98,7 @@ private:
     const char* m_p;
     const char* const m_end;
     int m_depth = 0;
+    bool m_passNumbersOutOfRange = false;
     std::string m_key; // a key that held escapes, decoded
 
     // Short texts repeat across records (units, types, currencies, dates): equal ones read from one

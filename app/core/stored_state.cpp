@@ -55,20 +55,34 @@ void decodeElement(const QString& key, const QJsonValue& element, QList<Unreadab
 }
 
 // A stored array read straight from its text, element by element. An element that is not a
-// plain record is handed to the keyed reading, which decides what becomes of it and why. Raises
+// plain record is handed to the keyed reading, which decides what becomes of it and why; one that
+// holds a number no double can take (1e400) is set aside as it stands, and only it. Raises
 // json::SyntaxError when the text is not a JSON array the reader takes.
 template <typename Record, typename Add>
 void streamElements(const QString& key, const QByteArray& text, QList<UnreadableEntry>& unreadable, Add& add) {
     json::Reader reader(text);
     reader.readArray([&] {
         const json::Reader::Mark start = reader.mark();
+        QString reason;
         try {
             add(Record::fromJson(reader));
-        } catch (const JsonTypeError&) {
-            reader.rewind(start);
-            reader.skipValue();
-            decodeElement<Record>(key, json::parseValueWithQt(reader.textSince(start)), unreadable, add);
+            return;
+        } catch (const JsonTypeError& error) {
+            reason = error.message();
+        } catch (const json::NumberOutOfRange&) {
+            reason = QStringLiteral("a number out of range");
         }
+        reader.rewind(start);
+        reader.skipValueWithNumbersOutOfRange();
+        const QByteArrayView element = reader.textSince(start);
+        QJsonValue parsed;
+        try {
+            parsed = json::parseValueWithQt(element);
+        } catch (const json::SyntaxError&) {
+            unreadable.append({key, QString::fromUtf8(element).trimmed(), reason});
+            return;
+        }
+        decodeElement<Record>(key, parsed, unreadable, add);
     });
     reader.finish();
 }

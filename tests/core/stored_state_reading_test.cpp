@@ -266,8 +266,6 @@ TEST(StoredStateReading, DamagedAndOddTextsReadAsWithQt) {
         {"unknown keys of every kind",
          {QStringLiteral(R"([{"zzz":{"a":[1,2,{"b":null}]},"number":"1","x":"\u0000","y":-0,"z":[[[]]]}])"),
           std::nullopt, std::nullopt}},
-        {"a number too large under an unknown key",
-         {QStringLiteral(R"([{"zzz":1e400,"number":"1"}])"), std::nullopt, std::nullopt}},
         {"photo paths of every type",
          {QStringLiteral(R"([{"previousWorks":["a",1,2.5,1e20,-0,-0.0,1e15,123456789012345678,true,null,)"
                          R"({"b":1,"a":[1]},[],"\ud800",0.1]},{"previousWorks":"a.jpg"}])"),

@@ -115,3 +115,43 @@ TEST(StoredState, SetAsideTextIsTheDamagedValueItself) {
     const QJsonObject kept = QJsonDocument::fromJson(element.unreadable[0].text.toUtf8()).object();
     EXPECT_EQ(kept.value(QStringLiteral("number")).toString(), QStringLiteral("bad"));
 }
+
+TEST(StoredState, ANumberOutOfRangeSetsAsideOnlyTheRecordThatHoldsIt) {
+    // Valid JSON that no double can hold (1e400, and -1e-400, which vanishes to zero) once set the
+    // whole list aside and the archive opened empty.
+    const QString offers = QStringLiteral(
+        R"([{"number":"1"},{"number":"2","items":[{"quantity":1e400}]}, {"number":"3","discountPercent":-1e-400} ,)"
+        R"({"number":"4","zzz":[1E+999]},{"number":5,"x":1e400},{"number":"6"}])");
+    const QString prices = QStringLiteral(R"([{"name":"A","price":-1e999},{"name":"B"}])");
+    const DecodedState state = decodeStoredState({offers, QStringLiteral(R"({"name":"Firma","zzz":1e400})"), prices});
+
+    QStringList kept;
+    for (const OfferPtr& offer : state.offers)
+        kept << offer->number;
+    EXPECT_EQ(kept, QStringList({QStringLiteral("1"), QStringLiteral("6")}));
+    ASSERT_EQ(state.prices.size(), 1);
+    EXPECT_EQ(state.prices[0].name, QStringLiteral("B"));
+    EXPECT_FALSE(state.settings.has_value()); // one record: set aside whole, as before
+
+    struct Aside {
+        QString key;
+        QString text;
+        bool outOfRange;
+    };
+    const Aside expected[] = {
+        {offersKey(), QStringLiteral(R"({"number":"2","items":[{"quantity":1e400}]})"), true},
+        {offersKey(), QStringLiteral(R"({"number":"3","discountPercent":-1e-400})"), true},
+        {offersKey(), QStringLiteral(R"({"number":"4","zzz":[1E+999]})"), true},
+        {offersKey(), QStringLiteral(R"({"number":5,"x":1e400})"), false}, // the wrong type is named first
+        {settingsKey(), QStringLiteral(R"({"name":"Firma","zzz":1e400})"), false},
+        {pricesKey(), QStringLiteral(R"({"name":"A","price":-1e999})"), true},
+    };
+    ASSERT_EQ(state.unreadable.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const UnreadableEntry& entry = state.unreadable[qsizetype(i)];
+        EXPECT_EQ(entry.key, expected[i].key) << i;
+        EXPECT_EQ(entry.text, expected[i].text) << i; // verbatim: it can be mended and read again
+        EXPECT_EQ(entry.reason == QStringLiteral("a number out of range"), expected[i].outOfRange)
+            << i << " " << entry.reason.toStdString();
+    }
+}
