@@ -6,8 +6,8 @@
 #include "platform/gallery_saver.h"
 #include "platform/image_picker.h"
 #include "platform/path_service.h"
-#include "platform/preferences_store.h"
 #include "platform/printing.h"
+#include "platform/state_store.h"
 #include "platform/url_launcher.h"
 
 namespace merivo {
@@ -15,7 +15,7 @@ namespace merivo {
 // The platform services the screens call, handed down from the root. The real program takes them
 // from the engine; tests hand in fakes. A screen gets only the ones it needs.
 struct AppServices {
-    platform::PreferencesStore* preferences = nullptr;
+    platform::StateStore* store = nullptr;
     platform::ImagePicker* imagePicker = nullptr;
     platform::PathService* paths = nullptr;
     platform::DownloadsSaver* downloads = nullptr;

@@ -15,15 +15,22 @@ namespace {
 
 // Stands in when the host registered no store: nothing can be read or written, and the user is
 // told so instead of losing work in silence.
-class UnavailableStore final : public merivo::platform::PreferencesStore {
+class UnavailableStore final : public merivo::platform::StateStore {
 public:
-    std::optional<QString> read(const QString&) override { fail(); }
-    void writeAll(const QList<QPair<QString, QByteArray>>&) override { fail(); }
-    void setAside(const QString&, const QString&, const QString&) override { fail(); }
+    merivo::platform::StoreResult<merivo::platform::StoredRecords> load() override {
+        return problem(merivo::platform::StoreProblem::Kind::Unreadable);
+    }
+    merivo::platform::StoreResult<QList<merivo::platform::OfferRow>> loadOfferColumns() override {
+        return problem(merivo::platform::StoreProblem::Kind::Unreadable);
+    }
+    merivo::platform::StoreResult<> apply(const merivo::platform::StoreChanges&) override {
+        return problem(merivo::platform::StoreProblem::Kind::WriteRefused);
+    }
+    QString location() const override { return QString(); }
 
 private:
-    [[noreturn]] static void fail() {
-        throw merivo::platform::StoreError(QStringLiteral("the preferences store is not available"));
+    static merivo::platform::StoreProblem problem(merivo::platform::StoreProblem::Kind kind) {
+        return {kind, QStringLiteral("the preferences store is not available")};
     }
 };
 
@@ -40,7 +47,7 @@ extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc,
     static UnavailableStore unavailableStore;
     merivo::AppServices services;
     services.clock = &clock;
-    services.preferences = merivo::engine::service<merivo::platform::PreferencesStore>();
+    services.store = merivo::engine::service<merivo::platform::StateStore>();
     services.imagePicker = merivo::engine::service<merivo::platform::ImagePicker>();
     services.paths = merivo::engine::service<merivo::platform::PathService>();
     services.downloads = merivo::engine::service<merivo::platform::DownloadsSaver>();
@@ -48,9 +55,9 @@ extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc,
     services.printing = merivo::engine::service<merivo::platform::Printing>();
     services.urlLauncher = merivo::engine::service<merivo::platform::UrlLauncher>();
     services.databaseSettings = merivo::engine::service<merivo::platform::DatabaseSettings>();
-    if (!services.preferences) {
+    if (!services.store) {
         std::fprintf(stderr, "Merivo: no preferences store is registered; nothing will be saved\n");
-        services.preferences = &unavailableStore;
+        services.store = &unavailableStore;
     }
     merivo::engine::runApp(new merivo::MerivoApp(services));
 }

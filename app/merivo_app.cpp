@@ -1,9 +1,17 @@
 #include "merivo_app.h"
 
+#include "core/catalogue.h"
 #include "offers/home_page.h"
 #include "screen_factory.h"
 #include "ui/navigator.h"
 
+#include <QCloseEvent>
+#include <QCoroSignal>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSessionManager>
 #include <QVBoxLayout>
 
 namespace merivo {
@@ -19,9 +27,53 @@ MerivoApp::MerivoApp(const AppServices& services, std::function<HomeScreens(ui::
 
     HomeScreens homeScreens = screens ? screens(*m_navigator) : makeHomeScreens(services, *m_navigator);
     m_home = new HomePage(
-        m_language, [this](AppLanguage language) { changeLanguage(language); }, *m_navigator, *services.preferences,
+        m_language, [this](AppLanguage language) { changeLanguage(language); }, *m_navigator, *services.store,
         *services.clock, std::move(homeScreens));
     m_navigator->setRoot(m_home);
+
+    // The desktop session ends: what is not stored yet is written before the program is ended.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { m_home->writePendingNow(); });
+}
+
+void MerivoApp::closeEvent(QCloseEvent* event) {
+    if (m_closeAllowed || !m_home->hasUnsavedChanges()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (!m_closing)
+        _closeWhenStored();
+}
+
+QCoro::Task<> MerivoApp::_closeWhenStored() {
+    QPointer<MerivoApp> self(this);
+    m_closing = true;
+    while (true) {
+        const bool stored = co_await m_home->_saveAll();
+        if (!self)
+            co_return;
+        if (stored)
+            break;
+        QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Warning, QStringLiteral("Merivo"),
+                                                         text::trc("unsavedChanges"), QMessageBox::NoButton, this);
+        question->setObjectName(QStringLiteral("unsavedChangesQuestion"));
+        QPushButton* tryAgain = question->addButton(text::trc("tryAgain"), QMessageBox::AcceptRole);
+        QPushButton* closeAnyway = question->addButton(text::trc("closeAnyway"), QMessageBox::DestructiveRole);
+        question->setDefaultButton(tryAgain);
+        question->setEscapeButton(tryAgain);
+        question->open();
+        co_await qCoro(question.data(), &QMessageBox::finished);
+        if (!self || !question)
+            co_return;
+        const bool giveUp = question->clickedButton() == closeAnyway;
+        question->deleteLater();
+        if (giveUp)
+            break;
+    }
+    m_closing = false;
+    m_closeAllowed = true;
+    window()->close();
 }
 
 void MerivoApp::changeLanguage(AppLanguage language) {

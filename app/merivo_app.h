@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "offers/home_screens.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 namespace merivo {
@@ -28,7 +29,16 @@ public:
     ui::Navigator& navigator() const { return *m_navigator; }
     HomePage& home() const { return *m_home; }
 
+protected:
+    // Closing waits for what is not stored yet: it is written first, and when that fails the user
+    // chooses between trying again and closing anyway.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QCoro::Task<> _closeWhenStored();
+
+    bool m_closeAllowed = false;
+    bool m_closing = false;
     AppLanguage m_language = AppLanguage::hr;
     ui::Navigator* m_navigator;
     HomePage* m_home;

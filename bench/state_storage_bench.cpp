@@ -1,12 +1,17 @@
-// Loading and saving the whole stored state with 100, 1,000 and 10,000 offers of 20 items each,
-// through the real SQLite store, as the home screen does it: the save is timed both as a whole (on
-// the worker) and for the part the interface thread waits for (taking the snapshot).
+// The stored state through the real SQLite store, with 1,000 and 10,000 offers of 20 items each:
+// saving one changed offer (on the worker, and the part the interface thread waits for), loading
+// everything, and bringing a store in the earlier one-text-per-key layout up to date.
 
+#include "core/offer_rows.h"
 #include "offers/state_storage.h"
-#include "sqlite_preferences_store.h"
+#include "sqlite_state_store.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
@@ -16,99 +21,139 @@ using namespace merivo;
 
 namespace {
 
-OfferList makeOffers(int count) {
-    OfferList offers;
-    offers.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Offer offer;
-        offer.number = QStringLiteral("%1/05.24").arg(i + 1, 2, 10, QLatin1Char('0'));
-        offer.date = QStringLiteral("31.05.2024.");
-        offer.time = QStringLiteral("23:59");
-        offer.place = QStringLiteral("Zagreb");
-        offer.type = QStringLiteral("Keramičarski radovi");
-        offer.client = QStringLiteral("Klijent d.o.o. %1").arg(i);
-        offer.clientAddress = QStringLiteral("Ilica 1, 10000 Zagreb");
-        offer.object = QStringLiteral("Kupaonica, stan 12");
-        offer.note = QStringLiteral("Cijene vrijede 30 dana.");
-        offer.discountPercent = 7.5;
-        offer.vatEnabled = true;
-        for (int j = 0; j < 20; ++j) {
-            offer.items.append({QStringLiteral("Polaganje keramike, stavka %1").arg(j),
-                                j % 2 ? QStringLiteral("Rad / ruke") : QStringLiteral("Materijal"), 1.5 + j,
-                                QStringLiteral("m2"), 12.35 + j, QStringLiteral("EUR")});
-        }
-        offers.append(std::make_shared<const Offer>(std::move(offer)));
+Offer makeOffer(int i) {
+    Offer offer;
+    offer.number = QStringLiteral("%1/05.24").arg(i + 1, 2, 10, QLatin1Char('0'));
+    offer.date = QStringLiteral("31.05.2024.");
+    offer.time = QStringLiteral("23:59");
+    offer.place = QStringLiteral("Zagreb");
+    offer.type = QStringLiteral("Keramičarski radovi");
+    offer.client = QStringLiteral("Klijent d.o.o. %1").arg(i);
+    offer.clientAddress = QStringLiteral("Ilica 1, 10000 Zagreb");
+    offer.object = QStringLiteral("Kupaonica, stan 12");
+    offer.note = QStringLiteral("Cijene vrijede 30 dana.");
+    offer.discountPercent = 7.5;
+    offer.vatEnabled = true;
+    for (int j = 0; j < 20; ++j) {
+        offer.items.append({QStringLiteral("Polaganje keramike, stavka %1").arg(j),
+                            j % 2 ? QStringLiteral("Rad / ruke") : QStringLiteral("Materijal"), 1.5 + j,
+                            QStringLiteral("m2"), 12.35 + j, QStringLiteral("EUR")});
     }
-    return offers;
+    return offer;
 }
 
-struct Fixture {
-    explicit Fixture(int count)
-        : store(dir.filePath(QStringLiteral("merivo.sqlite")))
-        , storage(store)
-        , offers(makeOffers(count)) {}
-    QTemporaryDir dir;
-    services::SqlitePreferencesStore store;
+// A store of `count` offers written as rows, straight through the store.
+QString makeStore(const QTemporaryDir& dir, int count) {
+    const QString path = dir.filePath(QStringLiteral("merivo.sqlite"));
+    services::SqliteStateStore store(path);
+    platform::StoreChanges changes;
+    for (int i = 0; i < count; ++i)
+        changes.offers.append(offerRow(QUuid::createUuid().toString(QUuid::WithoutBraces), i, 0, makeOffer(i)));
+    changes.settings = recordText(CompanySettings{});
+    if (!store.apply(changes).ok())
+        qFatal("the store could not be written");
+    return path;
+}
+
+struct Loaded {
+    explicit Loaded(const QString& path)
+        : store(path)
+        , storage(store) {
+        auto future = storage.load();
+        future.waitForFinished();
+        offers = future.result().state.offers;
+    }
+    services::SqliteStateStore store;
     StateStorage storage;
     OfferList offers;
-    CompanySettings settings;
-    PriceList prices{PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}}};
 };
 
-qint64 storedBytes(Fixture& fixture) {
-    const EncodedState encoded = encodeState(fixture.offers, fixture.settings, fixture.prices);
-    return encoded.offers.size() + encoded.settings.size() + encoded.prices.size();
-}
-
-void saveAll(benchmark::State& state) {
-    Fixture fixture(static_cast<int>(state.range(0)));
+// One offer of the middle of the list edited and saved, as the home screen does after the editor.
+void saveOneOffer(benchmark::State& state) {
+    QTemporaryDir dir;
+    Loaded loaded(makeStore(dir, static_cast<int>(state.range(0))));
+    const qsizetype middle = loaded.offers.size() / 2;
+    int edits = 0;
     for (auto _ : state) {
-        auto future = fixture.storage.save(fixture.offers, fixture.settings, fixture.prices);
+        Offer edited = *loaded.offers[middle];
+        edited.note = QStringLiteral("Izmjena %1").arg(++edits);
+        const OfferPtr replacement = std::make_shared<const Offer>(std::move(edited));
+        auto future = loaded.storage.offerReplaced(loaded.offers[middle], replacement);
+        loaded.offers[middle] = replacement;
         future.waitForFinished();
         if (future.result())
             state.SkipWithError("save failed");
     }
-    state.SetBytesProcessed(state.iterations() * storedBytes(fixture));
 }
 
-// What the interface thread spends on a save before the worker takes over: only the hand-over is
-// timed, so the iterations are counted (waiting for each save would dominate the run otherwise).
-void saveAllInterfaceThread(benchmark::State& state) {
-    Fixture fixture(static_cast<int>(state.range(0)));
+// What the interface thread spends on a save before the worker takes over.
+void saveOneOfferInterfaceThread(benchmark::State& state) {
+    QTemporaryDir dir;
+    Loaded loaded(makeStore(dir, static_cast<int>(state.range(0))));
+    const qsizetype middle = loaded.offers.size() / 2;
     for (auto _ : state) {
+        const OfferPtr replacement = std::make_shared<const Offer>(*loaded.offers[middle]);
         const auto start = std::chrono::steady_clock::now();
-        auto future = fixture.storage.save(fixture.offers, fixture.settings, fixture.prices);
+        auto future = loaded.storage.offerReplaced(loaded.offers[middle], replacement);
         const std::chrono::duration<double> handOver = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(handOver.count());
+        loaded.offers[middle] = replacement;
         future.waitForFinished();
     }
 }
 
 void load(benchmark::State& state) {
-    Fixture fixture(static_cast<int>(state.range(0)));
-    fixture.storage.save(fixture.offers, fixture.settings, fixture.prices).waitForFinished();
+    QTemporaryDir dir;
+    const QString path = makeStore(dir, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        services::SqlitePreferencesStore store(fixture.dir.filePath(QStringLiteral("merivo.sqlite")));
-        StateStorage storage(store);
-        auto future = storage.load();
-        future.waitForFinished();
-        if (future.result().state.offers.size() != fixture.offers.size())
+        Loaded loaded(path);
+        if (loaded.offers.size() != state.range(0))
             state.SkipWithError("load lost offers");
     }
-    state.SetBytesProcessed(state.iterations() * storedBytes(fixture));
+}
+
+// A store in the earlier layout (one JSON text per key) read and written back as rows.
+void migrate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    OfferList offers;
+    for (int i = 0; i < count; ++i)
+        offers.append(std::make_shared<const Offer>(makeOffer(i)));
+    const EncodedState texts = encodeState(offers, CompanySettings{}, {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("merivo.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+            query.prepare(QStringLiteral("INSERT INTO preferences VALUES(?, ?)"));
+            query.addBindValue(offersKey());
+            query.addBindValue(QString::fromUtf8(texts.offers));
+            query.exec();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+        state.ResumeTiming();
+        Loaded loaded(path);
+        if (loaded.offers.size() != count)
+            state.SkipWithError("migration lost offers");
+    }
 }
 
 } // namespace
 
-BENCHMARK(saveAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(saveAllInterfaceThread)
-    ->Arg(100)
+BENCHMARK(saveOneOffer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(saveOneOfferInterfaceThread)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(10);
-BENCHMARK(load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(20);
+BENCHMARK(load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(migrate)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

@@ -1,7 +1,8 @@
 // merivo: renders an offer to PDF or JPEG from the command line, for scripts and for checking
-// documents on machines without a screen.
+// documents on machines without a screen; backs up, restores, exports and imports the store.
 
 #include "render_command.h"
+#include "store_commands.h"
 
 #include <QGuiApplication>
 
@@ -32,9 +33,15 @@ int main(int argc, char** argv) {
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")) ||
         arguments.value(0) == QLatin1String("help")) {
         std::fputs(merivo::cli::helpText().toLocal8Bit().constData(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(merivo::cli::storeHelpText().toLocal8Bit().constData(), stdout);
         return merivo::cli::Success;
     }
-    const merivo::cli::Outcome outcome = merivo::cli::runRenderCommand(arguments);
+    // The store lives where the program keeps it, named as the program names itself.
+    QCoreApplication::setApplicationName(QStringLiteral("Merivo"));
+    const merivo::cli::Outcome outcome = merivo::cli::isStoreCommand(arguments.value(0))
+                                             ? merivo::cli::runStoreCommand(arguments)
+                                             : merivo::cli::runRenderCommand(arguments);
     if (!outcome.message.isEmpty())
         std::fprintf(stderr, "merivo: %s\n", outcome.message.toLocal8Bit().constData());
     return outcome.exitCode;

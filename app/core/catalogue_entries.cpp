@@ -346,6 +346,25 @@ constexpr CatalogueEntry entries[] = {
     {"databaseChoiceNotSaved",
      {"Izbor baze nije spremljen", "The database choice was not saved", "Die Datenbankwahl wurde nicht gespeichert",
       "La scelta del database non è stata salvata", "Izbira podatkovne zbirke ni shranjena"}},
+    // Keeping the stored data
+    {"storeUnreadable",
+     {"Sačuvani podaci nisu mogli biti pročitani", "The stored data could not be read",
+      "Die gespeicherten Daten konnten nicht gelesen werden", "Impossibile leggere i dati salvati",
+      "Shranjenih podatkov ni bilo mogoče prebrati"}},
+    {"storeKeptAsItWas",
+     {"Ništa u njima nije promijenjeno ni prebrisano.", "Nothing in them has been changed or overwritten.",
+      "Darin wurde nichts geändert oder überschrieben.", "Nulla è stato modificato o sovrascritto.",
+      "V njih ni bilo nič spremenjeno ali prepisano."}},
+    {"tryAgain", {"Pokušaj ponovno", "Try again", "Erneut versuchen", "Riprova", "Poskusi znova"}},
+    {"backupFailed",
+     {"Sigurnosna kopija nije napravljena", "The backup copy could not be written",
+      "Die Sicherungskopie konnte nicht geschrieben werden", "Impossibile scrivere la copia di sicurezza",
+      "Varnostne kopije ni bilo mogoče zapisati"}},
+    {"unsavedChanges",
+     {"Neke promjene još nisu sačuvane.", "Some changes have not been saved yet.",
+      "Einige Änderungen sind noch nicht gespeichert.", "Alcune modifiche non sono ancora state salvate.",
+      "Nekatere spremembe še niso shranjene."}},
+    {"closeAnyway", {"Ipak zatvori", "Close anyway", "Trotzdem schließen", "Chiudi comunque", "Vseeno zapri"}},
 };
 
 } // namespace

@@ -106,6 +106,30 @@ void decodeArray(const QString& key, const QString& text, List& records, QList<U
     }
 }
 
+// One record's own text, read fast; refused texts go the keyed way, which gives the reason.
+template <typename Record>
+std::optional<Record> decodeRecord(const QString& key, const QByteArray& text, QList<UnreadableEntry>& unreadable) {
+    try {
+        json::Reader reader(text);
+        Record record = Record::fromJson(reader);
+        reader.finish();
+        return record;
+    } catch (const json::SyntaxError&) {
+    } catch (const JsonTypeError&) {
+    }
+    std::optional<Record> record;
+    const auto add = [&record](Record read) { record = std::move(read); };
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        unreadable.append({key, QString::fromUtf8(text), QStringLiteral("not valid JSON: ") + error.errorString()});
+    else if (document.isArray())
+        unreadable.append({key, QString::fromUtf8(text), QStringLiteral("an element is not a JSON object")});
+    else
+        decodeElement<Record>(key, QJsonValue(document.object()), unreadable, add);
+    return record;
+}
+
 std::optional<CompanySettings> decodeSettings(const QString& text, QList<UnreadableEntry>& unreadable) {
     try {
         json::Reader reader(text.toUtf8());
@@ -154,6 +178,30 @@ DecodedState decodeStoredState(const StoredTexts& texts) {
                                [&state](PriceItem entry) { state.prices.append(std::move(entry)); });
     }
     return state;
+}
+
+std::optional<Offer> decodeStoredOffer(const QByteArray& text, QList<UnreadableEntry>& unreadable) {
+    return decodeRecord<Offer>(offersKey(), text, unreadable);
+}
+
+std::optional<PriceItem> decodeStoredPrice(const QByteArray& text, QList<UnreadableEntry>& unreadable) {
+    return decodeRecord<PriceItem>(pricesKey(), text, unreadable);
+}
+
+std::optional<CompanySettings> decodeStoredSettings(const QByteArray& text, QList<UnreadableEntry>& unreadable) {
+    return decodeSettings(QString::fromUtf8(text), unreadable);
+}
+
+QByteArray recordText(const Offer& offer) {
+    return writeJson(JsonValue(offer.toJson()));
+}
+
+QByteArray recordText(const PriceItem& entry) {
+    return writeJson(JsonValue(entry.toJson()));
+}
+
+QByteArray recordText(const CompanySettings& settings) {
+    return writeJson(JsonValue(settings.toJson()));
 }
 
 EncodedState encodeState(const OfferList& offers, const CompanySettings& settings, const PriceList& prices) {

@@ -49,6 +49,17 @@ struct DecodedState {
 // record is set aside on its own and the others are kept in order.
 DecodedState decodeStoredState(const StoredTexts& texts);
 
+// One stored record's JSON text read as its record, by the same rules as an element of a stored
+// array. Nothing when it is not one; then the text is added to `unreadable` with the reason.
+std::optional<Offer> decodeStoredOffer(const QByteArray& text, QList<UnreadableEntry>& unreadable);
+std::optional<PriceItem> decodeStoredPrice(const QByteArray& text, QList<UnreadableEntry>& unreadable);
+std::optional<CompanySettings> decodeStoredSettings(const QByteArray& text, QList<UnreadableEntry>& unreadable);
+
+// One record's stored JSON form: the same bytes it has as an element of its stored array.
+QByteArray recordText(const Offer& offer);
+QByteArray recordText(const PriceItem& entry);
+QByteArray recordText(const CompanySettings& settings);
+
 struct EncodedState {
     QByteArray offers;
     QByteArray settings;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -49,7 +50,7 @@ QString priceCountSuffix(AppLanguage language) {
 }
 
 HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui::Navigator& navigator,
-                   platform::PreferencesStore& store, const Clock& clock, HomeScreens screens, QWidget* parent)
+                   platform::StateStore& store, const Clock& clock, HomeScreens screens, QWidget* parent)
     : ui::Page(parent)
     , m_language(language)
     , m_onLanguageChanged(std::move(onLanguageChanged))
@@ -81,6 +82,7 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     menuScroll->setFrameShape(QFrame::NoFrame);
     menuScroll->setWidget(new QWidget);
     m_views->addWidget(menuScroll);
+    m_views->addWidget(buildUnreadableView());
     setFillWidget(m_views);
     setTitleBarVisible(false);
 
@@ -123,8 +125,32 @@ ui::MenuCard* HomePage::_menuCard(const QIcon& icon, std::function<void()> actio
     return new ui::MenuCard(icon, title, subtitle, std::move(action));
 }
 
+QWidget* HomePage::buildUnreadableView() {
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->addStretch();
+    m_unreadableText = new QLabel;
+    m_unreadableText->setObjectName(QStringLiteral("storeUnreadable"));
+    m_unreadableText->setAlignment(Qt::AlignCenter);
+    m_unreadableText->setWordWrap(true);
+    m_unreadableText->setTextFormat(Qt::PlainText);
+    m_unreadableText->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    column->addWidget(m_unreadableText);
+    m_tryAgainButton = new QPushButton;
+    m_tryAgainButton->setObjectName(QStringLiteral("tryAgain"));
+    connect(m_tryAgainButton, &QPushButton::clicked, this, [this] {
+        m_loading = true;
+        redraw();
+        _load();
+    });
+    column->addWidget(m_tryAgainButton, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return view;
+}
+
 void HomePage::redraw() {
-    m_views->setCurrentIndex(m_loading ? 0 : 1);
+    m_views->setCurrentIndex(m_loading ? 0 : m_unreadable ? 2 : 1);
     setTitleBarVisible(!m_loading);
     // The title bar follows the root's language, the rest of the screen the current one.
     setTitle(text::tr("appTitle", m_language));
@@ -137,6 +163,10 @@ void HomePage::redraw() {
     m_archiveCard->setSubtitle(QString::number(m_offers.size()) + offerCountSuffix(currentAppLanguage));
     m_priceListCard->setTitle(text::trc("priceList"));
     m_priceListCard->setSubtitle(QString::number(m_prices.size()) + priceCountSuffix(currentAppLanguage));
+    m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
+                              text::trc("storeKeptAsItWas"));
+    m_tryAgainButton->setText(text::trc("tryAgain"));
+    m_tryAgainButton->setAccessibleName(text::trc("tryAgain"));
 }
 
 void HomePage::retranslate() {
@@ -154,27 +184,46 @@ QCoro::Task<> HomePage::_load() {
     StateStorage::LoadResult result = co_await loading;
     if (!self)
         co_return;
-    DecodedState& state = result.state;
-    m_offers = std::move(state.offers);
-    if (state.settings) {
-        m_settings = std::move(*state.settings);
-        currentAppLanguage = m_settings.language;
-    }
-    m_prices = std::move(state.prices);
     m_loading = false;
+    // Nothing is shown (or changed) from a store that could not be read: the screen says so and
+    // offers to read it again.
+    m_unreadable = result.readFailure.has_value();
+    m_readFailure = result.readFailure.value_or(QString());
+    DecodedState& state = result.state;
+    if (!m_unreadable) {
+        m_offers = std::move(state.offers);
+        if (state.settings) {
+            m_settings = std::move(*state.settings);
+            currentAppLanguage = m_settings.language;
+        }
+        m_prices = std::move(state.prices);
+    }
     redraw();
-    if (result.error)
-        showMessage(text::trc("saveFailed") + QStringLiteral(": ") + *result.error, 8000);
-    else if (!state.unreadable.isEmpty())
-        showMessage(QString::number(state.unreadable.size()) + QLatin1Char(' ') + text::trc("entriesSetAside"), 8000);
+    QStringList messages;
+    if (!state.unreadable.isEmpty())
+        messages.append(QString::number(state.unreadable.size()) + QLatin1Char(' ') + text::trc("entriesSetAside"));
+    if (result.writeFailure)
+        messages.append(text::trc("saveFailed") + QStringLiteral(": ") + *result.writeFailure);
+    for (const QString& notice : result.notices)
+        messages.append(text::trc("backupFailed") + QStringLiteral(": ") + notice);
+    if (!messages.isEmpty())
+        showMessage(messages.join(u'\n'), 8000);
 }
 
-QCoro::Task<> HomePage::_saveAll() {
-    QPointer<HomePage> self(this);
-    QFuture<std::optional<QString>> saving = m_storage.save(m_offers, m_settings, m_prices);
-    const std::optional<QString> error = co_await saving;
-    if (self && error)
-        showMessage(text::trc("saveFailed") + QStringLiteral(": ") + *error, 8000);
+QCoro::Task<bool> HomePage::_stored(QFuture<StateStorage::SaveOutcome> writing) {
+    QPointer<ui::Navigator> navigator(&m_navigator);
+    const StateStorage::SaveOutcome error = co_await writing;
+    if (!error)
+        co_return true;
+    // Whatever screen is on top shows it: the change stays pending and goes again with the next one.
+    if (navigator && navigator->topPage())
+        navigator->topPage()->showMessage(text::trc("saveFailed") + QStringLiteral(": ") + *error, 8000);
+    co_return false;
+}
+
+QCoro::Task<bool> HomePage::_saveAll() {
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.retry();
+    co_return co_await _stored(writing);
 }
 
 QCoro::Task<> HomePage::_newOffer() {
@@ -191,9 +240,11 @@ QCoro::Task<> HomePage::_newOffer() {
         co_await m_navigator.push<Offer>(m_screens.offerEditor(offer, m_prices, m_settings));
     if (!self || !saved)
         co_return;
-    m_offers.prepend(std::make_shared<const Offer>(*saved));
+    const OfferPtr added = std::make_shared<const Offer>(*saved);
+    m_offers.prepend(added);
     redraw();
-    co_await _saveAll();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.offerAdded(added);
+    co_await _stored(writing);
 }
 
 QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
@@ -207,15 +258,20 @@ QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
     const qsizetype position = m_offers.indexOf(offer); // by identity: numbers are not unique
     if (position < 0)
         co_return; // deleted meanwhile: the result is dropped
-    m_offers[position] = std::make_shared<const Offer>(*saved);
+    const OfferPtr edited = std::make_shared<const Offer>(*saved);
+    m_offers[position] = edited;
     redraw();
-    co_await _saveAll();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.offerReplaced(offer, edited);
+    co_await _stored(writing);
 }
 
 QCoro::Task<> HomePage::_deleteOffer(OfferPtr offer) {
-    m_offers.removeOne(offer);
+    if (!m_offers.removeOne(offer))
+        co_return;
     redraw();
-    co_await _saveAll();
+    // Not awaited: the archive reports the deletion at once, and a failed write, which comes
+    // later, is then shown over it.
+    _stored(m_storage.offerDeleted(offer));
 }
 
 QCoro::Task<> HomePage::_openArchive() {
@@ -242,7 +298,8 @@ QCoro::Task<> HomePage::_openSettings() {
         co_return;
     m_settings = result->settings;
     m_prices = result->prices;
-    co_await _saveAll();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.settingsChanged(m_settings, m_prices);
+    co_await _stored(writing);
     if (self)
         redraw();
 }

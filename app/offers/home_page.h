@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 
 namespace merivo {
@@ -20,17 +21,23 @@ class Navigator;
 
 // The start screen and the owner of the working state for the whole run: the offers (newest
 // first), the price list and the company settings. It loads them once when created and writes all
-// three stored values after every change that reaches them.
+// stored records after every change that reaches them: each change writes only what it changed.
 class HomePage : public ui::Page {
     Q_OBJECT
 public:
     HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui::Navigator& navigator,
-             platform::PreferencesStore& store, const Clock& clock, HomeScreens screens, QWidget* parent = nullptr);
+             platform::StateStore& store, const Clock& clock, HomeScreens screens, QWidget* parent = nullptr);
 
     // The root's language changed: the title bar follows it; the working state stays.
     void setLanguage(AppLanguage language);
 
     bool isLoading() const { return m_loading; }
+    // The stored data could not be read: the screen says so and offers to try again.
+    bool isUnreadable() const { return m_unreadable; }
+    // A change is still being written, or its write failed and waits for the next attempt.
+    bool hasUnsavedChanges() const { return m_storage.hasUnsavedChanges(); }
+    // Writes what is pending and waits for it: only for the end of the desktop session.
+    void writePendingNow() { m_storage.retry().waitForFinished(); }
     const OfferList& offers() const { return m_offers; }
     const CompanySettings& settings() const { return m_settings; }
     const PriceList& prices() const { return m_prices; }
@@ -40,14 +47,18 @@ public:
     QCoro::Task<> _deleteOffer(OfferPtr offer);
     QCoro::Task<> _openArchive();
     QCoro::Task<> _openSettings();
-    // Completes when the three values are written (or the write has failed and been reported).
-    QCoro::Task<> _saveAll();
+    // Writes what is still pending; true when everything is stored. A failure is shown on the
+    // screen on top.
+    QCoro::Task<bool> _saveAll();
 
 protected:
     void retranslate() override;
 
 private:
     QCoro::Task<> _load();
+    // Awaits the write of one change; a failure is shown on whatever screen is on top.
+    QCoro::Task<bool> _stored(QFuture<StateStorage::SaveOutcome> writing);
+    QWidget* buildUnreadableView();
     ui::MenuCard* _menuCard(const QIcon& icon, std::function<void()> action, const QString& subtitle,
                             const QString& title);
     void buildMenu();
@@ -64,10 +75,14 @@ private:
     CompanySettings m_settings;
     PriceList m_prices;
     bool m_loading = true;
+    bool m_unreadable = false;
+    QString m_readFailure;
 
     QStackedWidget* m_views = nullptr;
     QToolButton* m_settingsButton = nullptr;
     QLabel* m_bigTitle = nullptr;
+    QLabel* m_unreadableText = nullptr;
+    QPushButton* m_tryAgainButton = nullptr;
     ui::MenuCard* m_newOfferCard = nullptr;
     ui::MenuCard* m_archiveCard = nullptr;
     ui::MenuCard* m_priceListCard = nullptr;

@@ -1,10 +1,25 @@
 #include "state_storage.h"
 
+#include "core/offer_rows.h"
+
+#include <QMutexLocker>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace merivo {
 
-StateStorage::StateStorage(platform::PreferencesStore& store)
+using platform::StoreChanges;
+using platform::StoreResult;
+
+namespace {
+
+QString newRowId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+StateStorage::StateStorage(platform::StateStore& store)
     : m_store(store) {
     m_worker.setMaxThreadCount(1);
     // One long-lived thread: database connections belong to the thread that opened them.
@@ -13,45 +28,229 @@ StateStorage::StateStorage(platform::PreferencesStore& store)
 
 StateStorage::~StateStorage() {
     m_worker.waitForDone();
+    // The program ends (also on SIGTERM): what is still pending gets one more attempt.
+    if (m_pending.load())
+        retry().waitForFinished();
+    m_worker.waitForDone();
+}
+
+StateStorage::RowKey StateStorage::keyOf(const Offer* offer) const {
+    QMutexLocker lock(&m_keysMutex);
+    return m_keys.value(offer);
 }
 
 QFuture<StateStorage::LoadResult> StateStorage::load() {
-    return QtConcurrent::run(&m_worker, [this]() -> LoadResult {
-        LoadResult loaded;
-        try {
-            StoredTexts texts;
-            texts.offers = m_store.read(offersKey());
-            texts.settings = m_store.read(settingsKey());
-            texts.prices = m_store.read(pricesKey());
-            loaded.state = decodeStoredState(texts);
-            for (const UnreadableEntry& entry : loaded.state.unreadable)
-                m_store.setAside(entry.key, entry.text, entry.reason);
-        } catch (const platform::StoreError& error) {
-            loaded.state = {};
-            loaded.error = error.description();
-            m_readFailure = error.description();
-        }
+    ++m_inFlight;
+    return QtConcurrent::run(&m_worker, [this] {
+        LoadResult loaded = loadOnWorker();
+        --m_inFlight;
         return loaded;
     });
 }
 
-QFuture<std::optional<QString>> StateStorage::save(const OfferList& offers, const CompanySettings& settings,
-                                                   const PriceList& prices) {
-    // The lists are copied here, on the interface thread; offers in them are never changed in place,
-    // so the worker can encode them while the user goes on.
-    return QtConcurrent::run(&m_worker, [this, offers, settings, prices]() -> std::optional<QString> {
-        if (m_readFailure)
-            return QStringLiteral("the stored data could not be read (%1), so it is not overwritten")
-                .arg(*m_readFailure);
-        try {
-            const EncodedState encoded = encodeState(offers, settings, prices);
-            m_store.writeAll(
-                {{offersKey(), encoded.offers}, {settingsKey(), encoded.settings}, {pricesKey(), encoded.prices}});
-            return std::nullopt;
-        } catch (const platform::StoreError& error) {
-            return error.description();
+StateStorage::LoadResult StateStorage::loadOnWorker() {
+    LoadResult loaded;
+    StoreResult<platform::StoredRecords> read = m_store.load();
+    if (!read.ok()) {
+        loaded.readFailure = read.problem().description;
+        m_state.readFailure = loaded.readFailure;
+        return loaded;
+    }
+    // A new reading starts from what is stored; nothing of an earlier failed attempt stays.
+    m_state = WorkerState{};
+    m_state.readFailure.reset();
+    {
+        QMutexLocker lock(&m_keysMutex);
+        m_keys.clear();
+        m_headPosition = 0;
+    }
+    loaded.notices = read.value().notices;
+    if (read.value().legacy)
+        adoptLegacy(*read.value().legacy, loaded);
+    else
+        adoptRows(read.value(), loaded);
+    // Damaged rows leave the list and an earlier layout becomes the current one right away.
+    if (m_state.migrationPending || !m_state.setAside.isEmpty())
+        loaded.writeFailure = writePending();
+    return loaded;
+}
+
+// The earlier layout: its texts are read exactly as before, and every record read becomes a row
+// of its own, in the same order. All of it is written as one change, with what was set aside.
+void StateStorage::adoptLegacy(const platform::LegacyTexts& legacy, LoadResult& loaded) {
+    loaded.state = decodeStoredState({legacy.offers, legacy.settings, legacy.prices});
+    m_state.migrationPending = true;
+    QMutexLocker lock(&m_keysMutex);
+    for (qsizetype i = 0; i < loaded.state.offers.size(); ++i) {
+        const RowKey key{newRowId(), i};
+        m_keys.insert(loaded.state.offers[i].get(), key);
+        m_state.offers.insert(key.id, {loaded.state.offers[i], key.position});
+    }
+    if (loaded.state.settings)
+        m_state.settings = loaded.state.settings;
+    m_state.prices = loaded.state.prices;
+    for (const UnreadableEntry& entry : loaded.state.unreadable)
+        m_state.setAside.append({entry.key, entry.text, entry.reason, QString()});
+}
+
+void StateStorage::adoptRows(platform::StoredRecords& records, LoadResult& loaded) {
+    DecodedState& state = loaded.state;
+    QMutexLocker lock(&m_keysMutex);
+    for (platform::OfferRow& row : records.offers) {
+        const qsizetype unreadableBefore = state.unreadable.size();
+        std::optional<Offer> offer = decodeStoredOffer(row.json, state.unreadable);
+        if (!offer) {
+            for (qsizetype i = unreadableBefore; i < state.unreadable.size(); ++i) {
+                const UnreadableEntry& entry = state.unreadable[i];
+                m_state.setAside.append({entry.key, entry.text, entry.reason, row.id});
+            }
+            continue;
         }
+        state.offers.append(std::make_shared<const Offer>(std::move(*offer)));
+        m_keys.insert(state.offers.last().get(), {row.id, row.position});
+        m_state.revisions.insert(row.id, row.revision);
+        m_headPosition = std::min(m_headPosition, row.position);
+    }
+    lock.unlock();
+    const qsizetype unreadableBefore = state.unreadable.size();
+    if (records.settings) {
+        state.settings = decodeStoredSettings(*records.settings, state.unreadable);
+        m_state.storedSettings = records.settings;
+    }
+    for (const QByteArray& text : records.prices) {
+        if (std::optional<PriceItem> entry = decodeStoredPrice(text, state.unreadable))
+            state.prices.append(std::move(*entry));
+    }
+    m_state.storedPrices = records.prices;
+    for (qsizetype i = unreadableBefore; i < state.unreadable.size(); ++i) {
+        const UnreadableEntry& entry = state.unreadable[i];
+        m_state.setAside.append({entry.key, entry.text, entry.reason, QString()});
+    }
+}
+
+template <typename Change> QFuture<StateStorage::SaveOutcome> StateStorage::submit(Change change) {
+    ++m_inFlight;
+    return QtConcurrent::run(&m_worker, [this, change = std::move(change)]() mutable -> SaveOutcome {
+        SaveOutcome outcome;
+        if (m_state.readFailure) {
+            outcome = QStringLiteral("the stored data could not be read (%1), so nothing is written over it")
+                          .arg(*m_state.readFailure);
+        } else {
+            change(m_state);
+            outcome = writePending();
+        }
+        --m_inFlight;
+        return outcome;
     });
+}
+
+QFuture<StateStorage::SaveOutcome> StateStorage::offerAdded(const OfferPtr& offer) {
+    RowKey key{newRowId(), 0};
+    {
+        QMutexLocker lock(&m_keysMutex);
+        key.position = --m_headPosition;
+        m_keys.insert(offer.get(), key);
+    }
+    return submit([key, offer](WorkerState& state) { state.offers.insert(key.id, {offer, key.position}); });
+}
+
+QFuture<StateStorage::SaveOutcome> StateStorage::offerReplaced(const OfferPtr& previous, const OfferPtr& edited) {
+    RowKey key;
+    {
+        QMutexLocker lock(&m_keysMutex);
+        key = m_keys.take(previous.get());
+        if (key.id.isEmpty()) // not stored yet (the store was never read): it gets a row of its own
+            key = {newRowId(), --m_headPosition};
+        m_keys.insert(edited.get(), key);
+    }
+    return submit([key, edited](WorkerState& state) { state.offers.insert(key.id, {edited, key.position}); });
+}
+
+QFuture<StateStorage::SaveOutcome> StateStorage::offerDeleted(const OfferPtr& offer) {
+    RowKey key;
+    {
+        QMutexLocker lock(&m_keysMutex);
+        key = m_keys.take(offer.get());
+    }
+    return submit([key](WorkerState& state) {
+        if (key.id.isEmpty())
+            return;
+        state.offers.remove(key.id);
+        // A row never written needs no removal.
+        if (state.revisions.contains(key.id))
+            state.deletedOffers.insert(key.id);
+    });
+}
+
+QFuture<StateStorage::SaveOutcome> StateStorage::settingsChanged(const CompanySettings& settings,
+                                                                 const PriceList& prices) {
+    return submit([settings, prices](WorkerState& state) {
+        state.settings = settings;
+        state.prices = prices;
+    });
+}
+
+QFuture<StateStorage::SaveOutcome> StateStorage::retry() {
+    ++m_inFlight;
+    return QtConcurrent::run(&m_worker, [this]() -> SaveOutcome {
+        // A store that could not be read took no change, so none is pending.
+        const SaveOutcome outcome = m_state.readFailure ? std::nullopt : writePending();
+        --m_inFlight;
+        return outcome;
+    });
+}
+
+// Everything pending goes in one write. Only what differs from what is stored is written: an
+// offer its row, the price list the entries that changed.
+StateStorage::SaveOutcome StateStorage::writePending() {
+    StoreChanges changes;
+    changes.completesMigration = m_state.migrationPending;
+    changes.setAside = m_state.setAside;
+    changes.deletedOffers = QStringList(m_state.deletedOffers.cbegin(), m_state.deletedOffers.cend());
+    for (auto it = m_state.offers.cbegin(); it != m_state.offers.cend(); ++it)
+        changes.offers.append(offerRow(it.key(), it->position, m_state.revisions.value(it.key(), 0), *it->offer));
+    QList<QByteArray> priceTexts;
+    if (m_state.prices) {
+        changes.prices.emplace();
+        for (const PriceItem& entry : *m_state.prices)
+            priceTexts.append(recordText(entry));
+        for (qsizetype i = 0; i < priceTexts.size(); ++i) {
+            if (i >= m_state.storedPrices.size() || m_state.storedPrices[i] != priceTexts[i])
+                changes.prices->append({static_cast<int>(i), priceTexts[i]});
+        }
+        if (priceTexts.size() < m_state.storedPrices.size())
+            changes.priceCount = static_cast<int>(priceTexts.size());
+        if (changes.prices->isEmpty())
+            changes.prices.reset();
+    }
+    std::optional<QByteArray> settingsText;
+    if (m_state.settings) {
+        settingsText = recordText(*m_state.settings);
+        if (settingsText != m_state.storedSettings)
+            changes.settings = settingsText;
+    }
+
+    const StoreResult<> written = m_store.apply(changes);
+    if (!written.ok()) {
+        m_pending = true;
+        return written.problem().description;
+    }
+    for (const platform::OfferRow& row : changes.offers)
+        m_state.revisions.insert(row.id, row.revision + 1);
+    for (const QString& id : changes.deletedOffers)
+        m_state.revisions.remove(id);
+    if (m_state.prices)
+        m_state.storedPrices = priceTexts;
+    if (settingsText)
+        m_state.storedSettings = settingsText;
+    m_state.migrationPending = false;
+    m_state.offers.clear();
+    m_state.deletedOffers.clear();
+    m_state.prices.reset();
+    m_state.settings.reset();
+    m_state.setAside.clear();
+    m_pending = false;
+    return std::nullopt;
 }
 
 } // namespace merivo

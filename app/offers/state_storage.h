@@ -1,42 +1,99 @@
 #pragma once
 
 #include "core/stored_state.h"
-#include "platform/preferences_store.h"
+#include "platform/state_store.h"
 
 #include <QFuture>
+#include <QHash>
+#include <QMutex>
 #include <QThreadPool>
 
+#include <atomic>
 #include <optional>
 
 namespace merivo {
 
-// Reads and writes the three stored values off the interface thread. Loads and saves run one
-// after another on a single worker, in the order they were asked for, so the last save always
-// wins; the window never waits for the encoding or the disk.
+// Keeps the stored state in step with the home screen's working state, one record at a time, off
+// the interface thread. Every change is handed to a single worker in the order it was made; the
+// worker writes it as rows (an added or edited offer writes its own row, a deleted one removes
+// its row). A change whose write failed stays pending and goes again with the next change, with
+// retry() and before the program ends, so nothing the user did is dropped in silence. The window
+// never waits: the encoding and the disk are the worker's.
 class StateStorage {
 public:
-    explicit StateStorage(platform::PreferencesStore& store);
-    // Waits for a save still under way: what the user did is never dropped at exit.
+    explicit StateStorage(platform::StateStore& store);
+    // Waits for the worker: a write under way is finished, never cut off.
     ~StateStorage();
 
     struct LoadResult {
         DecodedState state;
-        std::optional<QString> error; // the store could not be read at all
+        // The store could not be read: nothing is written to it until a load succeeds.
+        std::optional<QString> readFailure;
+        // Reading succeeded, but setting aside damaged rows or bringing the store up to date
+        // could not be written; that stays pending.
+        std::optional<QString> writeFailure;
+        QStringList notices; // e.g. a backup that could not be written
     };
-    // Reads the three values; what cannot be read is set aside in the store. Await the future.
+    // Reads everything; what cannot be read is set aside in the store. Loading again after a
+    // failed load tries anew.
     QFuture<LoadResult> load();
 
-    // Writes all three values in one transaction. The future gives the reason when it failed.
-    // (Plain futures, not coroutines: the snapshot is handed straight to the worker.)
-    QFuture<std::optional<QString>> save(const OfferList& offers, const CompanySettings& settings,
-                                         const PriceList& prices);
+    // The outcome of a change's write: nothing when everything pending is stored, or why not.
+    using SaveOutcome = std::optional<QString>;
+
+    // `offer` was put at the head of the list.
+    QFuture<SaveOutcome> offerAdded(const OfferPtr& offer);
+    // `edited` took the place of `previous` in the list.
+    QFuture<SaveOutcome> offerReplaced(const OfferPtr& previous, const OfferPtr& edited);
+    QFuture<SaveOutcome> offerDeleted(const OfferPtr& offer);
+    QFuture<SaveOutcome> settingsChanged(const CompanySettings& settings, const PriceList& prices);
+    // Writes whatever is still pending.
+    QFuture<SaveOutcome> retry();
+
+    // A change is being written or waits for a retry.
+    bool hasUnsavedChanges() const { return m_inFlight.load() > 0 || m_pending.load(); }
 
 private:
-    platform::PreferencesStore& m_store;
+    struct RowKey {
+        QString id;
+        qint64 position = 0;
+    };
+    struct PendingOffer {
+        OfferPtr offer;
+        qint64 position = 0;
+    };
+    // What the worker knows of the store and what it still has to write. Touched on the worker only.
+    struct WorkerState {
+        std::optional<QString> readFailure = QStringLiteral("the stored data has not been read yet");
+        QHash<QString, qint64> revisions; // stored offers by id
+        QList<QByteArray> storedPrices;
+        std::optional<QByteArray> storedSettings;
+        bool migrationPending = false;
+        QHash<QString, PendingOffer> offers;
+        QSet<QString> deletedOffers;
+        std::optional<PriceList> prices;
+        std::optional<CompanySettings> settings;
+        QList<platform::SetAsideEntry> setAside;
+    };
+
+    LoadResult loadOnWorker();
+    void adoptLegacy(const platform::LegacyTexts& legacy, LoadResult& loaded);
+    void adoptRows(platform::StoredRecords& records, LoadResult& loaded);
+    SaveOutcome writePending();
+    template <typename Change> QFuture<SaveOutcome> submit(Change change);
+    RowKey keyOf(const Offer* offer) const;
+
+    platform::StateStore& m_store;
     QThreadPool m_worker;
-    // When the stored state could not be read, writing would replace data the user still has on
-    // disk; every save is refused instead, with the reason. Set and read on the worker only.
-    std::optional<QString> m_readFailure;
+    WorkerState m_state;
+    std::atomic<int> m_inFlight{0};
+    std::atomic<bool> m_pending{false};
+
+    // Which row each offer of the working list is stored in. Filled by the worker while loading
+    // and by the interface thread for each change, so it is guarded.
+    mutable QMutex m_keysMutex;
+    QHash<const Offer*, RowKey> m_keys;
+    qint64 m_headPosition = 0; // the smallest position in use
 };
 
 } // namespace merivo

@@ -1,5 +1,6 @@
 #include "engine_state.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -109,8 +110,25 @@ bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* 
     // Qt delivers input and painting to the view itself; of the host window's own events (message =
     // QEvent::Type) the engine only needs those after which the view looks different: a move to a
     // screen with another pixel ratio or a change of the desktop's theme. It redraws and leaves the
-    // event to the host.
+    // event to the host. And closing, which the application may refuse: then the event is consumed.
     switch (static_cast<QEvent::Type>(message)) {
+#if !defined(_WIN32)
+    case QEvent::Close:
+        // The application is asked first: it may keep the window open (a change not yet stored).
+        if (controller->view.widget) {
+            for (QWidget* root : controller->view.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                QCloseEvent ask;
+                QCoreApplication::sendEvent(root, &ask);
+                if (!ask.isAccepted()) {
+                    reinterpret_cast<QEvent*>(wparam)->ignore();
+                    if (result)
+                        *result = 1;
+                    return true;
+                }
+            }
+        }
+        break;
+#endif
     case QEvent::ScreenChangeInternal:
     case QEvent::ThemeChange:
     case QEvent::PaletteChange:

@@ -1,12 +1,11 @@
 #include "preferences_store_plugin.h"
 
-#include "sqlite_preferences_store.h"
+#include "sqlite_state_store.h"
 
 extern "C" void PreferencesStoreRegisterWithRegistrar(PluginRegistrarRef registrar) {
-    using merivo::services::SqlitePreferencesStore;
-    auto* store = new SqlitePreferencesStore(SqlitePreferencesStore::defaultDatabasePath());
-    PluginRegistrarPublishService(registrar, merivo::platform::PreferencesStore::serviceName,
-                                  static_cast<merivo::platform::PreferencesStore*>(store), [](void* instance) {
-                                      delete static_cast<merivo::platform::PreferencesStore*>(instance);
-                                  });
+    using merivo::services::SqliteStateStore;
+    auto* store = new SqliteStateStore(SqliteStateStore::defaultDatabasePath());
+    PluginRegistrarPublishService(registrar, merivo::platform::StateStore::serviceName,
+                                  static_cast<merivo::platform::StateStore*>(store),
+                                  [](void* instance) { delete static_cast<merivo::platform::StateStore*>(instance); });
 }

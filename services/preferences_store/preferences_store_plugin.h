@@ -3,6 +3,6 @@
 #include "merivo/engine.h"
 
 extern "C" {
-// Registers the SQLite preferences store with the engine.
+// Registers the SQLite state store (the program's stored offers, price list and settings) with the engine.
 void PreferencesStoreRegisterWithRegistrar(PluginRegistrarRef registrar);
 }

@@ -2,6 +2,7 @@
 nothing, damaged stored data that is reported and kept, and exit codes."""
 
 import json
+import os
 
 import pyatspi
 
@@ -46,8 +47,10 @@ class HomeScreen(ProgramTest):
         program.find(contains="zapisa nije moguće pročitati")
         self.assertEqual(program.close(), 0)
         self.assertIn(("merivo_offers", damaged), self.store.set_aside())
-        # Nothing was saved, so the damaged value itself is still in place too.
-        self.assertEqual(self.store.get("merivo_offers"), damaged)
+        # The store was brought up to date, after a copy of it as it was went into the backups.
+        self.assertEqual([entry["name"] for entry in json.loads(self.store.get("merivo_prices"))], ["Fuga"])
+        backups = os.listdir(os.path.join(os.path.dirname(self.store.path), "backups"))
+        self.assertEqual(len([name for name in backups if name.startswith("merivo-before-migration-")]), 1)
 
 
 if __name__ == "__main__":

@@ -44,6 +44,8 @@ class Store:
         return os.path.exists(self.path)
 
     def put(self, **values):
+        """Writes values the way tools wrote them before records had rows: the program brings
+        such a store up to date when it starts."""
         os.makedirs(os.path.dirname(self.path), exist_ok=True)
         with sqlite3.connect(self.path) as db:
             db.execute("CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)")
@@ -51,9 +53,17 @@ class Store:
                 db.execute("INSERT OR REPLACE INTO preferences(key, value) VALUES(?, ?)", (key, value))
 
     def get(self, key):
+        """A stored value as one JSON text, as the earlier layout held it; None when never written."""
         with sqlite3.connect(self.path) as db:
-            row = db.execute("SELECT value FROM preferences WHERE key = ?", (key,)).fetchone()
-            return row[0] if row else None
+            if db.execute("PRAGMA user_version").fetchone()[0] < 2:
+                row = db.execute("SELECT value FROM preferences WHERE key = ?", (key,)).fetchone()
+                return row[0] if row else None
+            if key == "merivo_settings":
+                row = db.execute("SELECT json FROM settings WHERE id = 1").fetchone()
+                return row[0] if row else None
+            table = "offers" if key == "merivo_offers" else "prices"
+            texts = [row[0] for row in db.execute("SELECT json FROM %s ORDER BY position" % table)]
+            return "[" + ",".join(texts) + "]" if texts else None
 
     def set_aside(self):
         with sqlite3.connect(self.path) as db:

@@ -5,7 +5,7 @@
 
 #include "core/catalogue.h"
 #include "fakes/fake_clock.h"
-#include "fakes/fake_preferences_store.h"
+#include "fakes/fake_state_store.h"
 #include "merivo_app.h"
 #include "ui/menu_card.h"
 #include "ui/message_bar.h"
@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -57,7 +59,7 @@ protected:
             return settingsPage.data();
         };
         AppServices services;
-        services.preferences = &store;
+        services.store = &store;
         services.clock = &clock;
         app = std::make_unique<MerivoApp>(services, [screens](ui::Navigator&) { return screens; });
         app->resize(1000, 700);
@@ -81,7 +83,7 @@ protected:
     }
     QJsonArray storedOffers() { return QJsonDocument::fromJson(store.value(offersKey())->toUtf8()).array(); }
 
-    test::FakePreferencesStore store;
+    test::FakeStateStore store;
     test::FakeClock clock;
     std::unique_ptr<MerivoApp> app;
     QPointer<StandInPage> editor, archive, settingsPage;
@@ -176,8 +178,13 @@ TEST_F(HomePageTest, SavedNewOfferHeadsTheListAndTheStore) {
     const QJsonArray stored = storedOffers();
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[0].toObject().value(QStringLiteral("number")).toString(), QStringLiteral("03/05.24"));
-    EXPECT_TRUE(store.value(settingsKey()).has_value());
-    EXPECT_TRUE(store.value(pricesKey()).has_value());
+    // Only the new offer's row is written: nothing else changed.
+    const platform::StoreChanges written = store.appliedChanges().constFirst();
+    ASSERT_EQ(written.offers.size(), 1);
+    EXPECT_EQ(written.offers[0].revision, 0);
+    EXPECT_LT(written.offers[0].position, store.offerRows()[1].position);
+    EXPECT_TRUE(written.deletedOffers.isEmpty());
+    EXPECT_FALSE(written.settings || written.prices);
     EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
 }
 
@@ -266,14 +273,31 @@ TEST_F(HomePageTest, ChangingTheLanguageRedrawsAndKeepsTheState) {
     EXPECT_EQ(store.writeCount(), 0);
 }
 
+// Damaged values are set aside once and reported, in the earlier one-text-per-key layout (which is
+// then written back as rows) as in rows of their own.
 TEST_F(HomePageTest, DamagedStoredValuesAreReportedOnceAndKept) {
-    store.put(offersKey(), QStringLiteral(R"([{"number":"01/05.24"},{"number":2},{"number":"03/05.24"}])"));
-    store.put(pricesKey(), QStringLiteral("not json"));
-    start();
-    EXPECT_EQ(home().offers().size(), 2);
-    EXPECT_EQ(store.setAsideEntries().size(), 2);
-    EXPECT_TRUE(home().messageBar()->isVisible());
-    EXPECT_EQ(home().messageBar()->text(), QStringLiteral("2 ") + text::trc("entriesSetAside"));
+    const QString offers = QStringLiteral(R"([{"number":"01/05.24"},{"number":2},{"number":"03/05.24"}])");
+    for (const bool earlierLayout : {true, false}) {
+        store.clear();
+        if (earlierLayout) {
+            store.putLegacy({offers, std::nullopt, QStringLiteral("not json")});
+        } else {
+            store.put(offersKey(), offers);
+            store.put(pricesKey(), QStringLiteral(R"([{"name":"Fuga"},{"name":5}])"));
+        }
+        start();
+        EXPECT_EQ(home().offers().size(), 2);
+        EXPECT_EQ(store.setAsideEntries().size(), 2);
+        EXPECT_TRUE(home().messageBar()->isVisible());
+        EXPECT_EQ(home().messageBar()->text(), QStringLiteral("2 ") + text::trc("entriesSetAside"));
+        ASSERT_EQ(store.writeCount(), 1);
+        const QStringList numbers = {QStringLiteral("01/05.24"), QStringLiteral("03/05.24")};
+        const QJsonArray stored = storedOffers();
+        ASSERT_EQ(stored.size(), 2) << earlierLayout;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(stored[i].toObject().value(QStringLiteral("number")).toString(), numbers[i]);
+        app.reset();
+    }
 }
 
 TEST_F(HomePageTest, FailedSaveIsReportedAndTheNextChangeSavesEverything) {
@@ -292,15 +316,46 @@ TEST_F(HomePageTest, FailedSaveIsReportedAndTheNextChangeSavesEverything) {
     EXPECT_EQ(storedOffers().size(), 2);
 }
 
-TEST_F(HomePageTest, UnreadableStoreIsNeverOverwritten) {
+TEST_F(HomePageTest, AFailedSaveIsShownOnTheScreenOnTopAndStaysPending) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("archive")->click();
+    ASSERT_TRUE(archive);
+    store.failWrites(QStringLiteral("database or disk is full"));
+    QCoro::Task<> deleting = onDelete(home().offers()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return archive->messageBar()->isVisible(); }, 5000));
+    EXPECT_EQ(archive->messageBar()->text(), text::trc("saveFailed") + QStringLiteral(": database or disk is full"));
+    EXPECT_TRUE(home().hasUnsavedChanges());
+
+    // Writing what is pending is tried again; once the disk has room, everything is stored.
+    store.failWrites(QString());
+    QCoro::Task<bool> retrying = home()._saveAll();
+    waitForWrites(1);
+    EXPECT_EQ(storedOffers().size(), 1);
+    EXPECT_FALSE(home().hasUnsavedChanges());
+}
+
+TEST_F(HomePageTest, UnreadableStoreIsNeverOverwrittenAndCanBeReadAgain) {
     store.put(offersKey(), storedOffersText(1));
     store.failReads(QStringLiteral("database disk image is malformed"));
     start();
-    EXPECT_TRUE(home().messageBar()->text().contains(QStringLiteral("malformed")));
-    store.failReads(QString());
-    card("new")->click();
-    editor->finishWith(editorGot);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return home().messageBar()->text().contains(QStringLiteral("not overwritten")); }, 5000));
+    EXPECT_TRUE(home().isUnreadable());
+    auto* text = home().findChild<QLabel*>(QStringLiteral("storeUnreadable"));
+    ASSERT_TRUE(text && text->isVisible());
+    EXPECT_TRUE(
+        text->text().startsWith(text::trc("storeUnreadable") + QStringLiteral(": database disk image is malformed")));
+    EXPECT_FALSE(card("new")->isVisible());
+    EXPECT_TRUE(home().offers().isEmpty());
+    QCoro::Task<bool> saving = home()._saveAll();
+    QTest::qWait(50);
     EXPECT_EQ(store.writeCount(), 0);
+
+    store.failReads(QString());
+    auto* tryAgain = home().findChild<QPushButton*>(QStringLiteral("tryAgain"));
+    ASSERT_TRUE(tryAgain);
+    EXPECT_EQ(tryAgain->accessibleName(), text::trc("tryAgain"));
+    tryAgain->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading() && !home().isUnreadable(); }, 5000));
+    EXPECT_EQ(home().offers().size(), 1);
+    EXPECT_TRUE(card("new")->isVisible());
 }

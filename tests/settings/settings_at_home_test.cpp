@@ -9,7 +9,7 @@
 #include "core/stored_state.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_image_picker.h"
-#include "fakes/fake_preferences_store.h"
+#include "fakes/fake_state_store.h"
 #include "merivo_app.h"
 #include "offers/home_page.h"
 #include "settings/price_card.h"
@@ -56,7 +56,7 @@ protected:
         store.put(pricesKey(), QString::fromUtf8(stored.prices));
 
         AppServices services;
-        services.preferences = &store;
+        services.store = &store;
         services.clock = &clock;
         services.imagePicker = &picker;
         app = std::make_unique<MerivoApp>(services);
@@ -90,7 +90,7 @@ protected:
     }
     ui::MenuCard* priceListCard() { return app->home().findChildren<ui::MenuCard*>().value(2); }
 
-    test::FakePreferencesStore store;
+    test::FakeStateStore store;
     test::FakeClock clock;
     test::FakeImagePicker picker;
     QTemporaryDir dir;
@@ -130,7 +130,7 @@ TEST_F(SettingsAtHomeTest, LeavingByBackChangesNothingAtHome) {
     EXPECT_EQ(page->findChildren<settings::PriceCard*>().size(), 2);
 }
 
-TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresAllThree) {
+TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresThem) {
     start();
     QTest::mouseClick(priceListCard(), Qt::LeftButton); // the price list entry opens the same screen
     auto* page = qobject_cast<SettingsPage*>(app->navigator().topPage());
@@ -145,7 +145,13 @@ TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresAllThree) {
     EXPECT_EQ(storedSettings()[u"name"_s].toString(), u"Gradnja d.o.o."_s);
     EXPECT_EQ(storedSettings()[u"email"_s].toString(), u"info@gradnja.hr"_s);
     EXPECT_EQ(storedPriceNames(), QStringList{u"Grout"_s});
-    EXPECT_EQ(store.value(offersKey()), u"[]"_s);
+    EXPECT_FALSE(store.value(offersKey())); // no offer was touched
+    // Prices are written by position: the first place now holds Grout, and the second goes.
+    const platform::StoreChanges written = store.appliedChanges().constFirst();
+    ASSERT_TRUE(written.prices);
+    EXPECT_EQ(written.prices->size(), 1);
+    EXPECT_EQ(written.priceCount, 1);
+    EXPECT_TRUE(written.settings);
     // The home screen redraws once the write is through.
     EXPECT_TRUE(QTest::qWaitFor([this] { return priceListCard()->subtitle().startsWith(u"1 "_s); }));
 }

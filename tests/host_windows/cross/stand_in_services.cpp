@@ -33,6 +33,6 @@ void LinkOpenerRegisterWithRegistrar(PluginRegistrarRef registrar) {
     publish(registrar, "merivo.UrlLauncher");
 }
 void PreferencesStoreRegisterWithRegistrar(PluginRegistrarRef registrar) {
-    publish(registrar, "merivo.PreferencesStore");
+    publish(registrar, "merivo.StateStore");
 }
 }

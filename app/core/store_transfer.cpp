@@ -1,0 +1,102 @@
+#include "store_transfer.h"
+
+#include "offer_rows.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+namespace merivo {
+
+namespace {
+
+// The earlier layout read as records, so both layouts export the same way.
+platform::StoredRecords recordsOf(const platform::LegacyTexts& legacy, QList<UnreadableEntry>& leftOut) {
+    const DecodedState decoded = decodeStoredState({legacy.offers, legacy.settings, legacy.prices});
+    leftOut.append(decoded.unreadable);
+    platform::StoredRecords records;
+    for (const OfferPtr& offer : decoded.offers)
+        records.offers.append(offerRow(QString(), records.offers.size(), 0, *offer));
+    if (decoded.settings)
+        records.settings = recordText(*decoded.settings);
+    for (const PriceItem& entry : decoded.prices)
+        records.prices.append(recordText(entry));
+    return records;
+}
+
+} // namespace
+
+ExportedState exportState(const platform::StoredRecords& stored) {
+    ExportedState exported;
+    const platform::StoredRecords records = stored.legacy ? recordsOf(*stored.legacy, exported.leftOut) : stored;
+    // Every record is read and written again in its JSON form: what an import reads back is then
+    // written the same way, and a damaged row cannot make the whole file unreadable.
+    QList<QByteArray> offers;
+    for (const platform::OfferRow& row : records.offers) {
+        if (const std::optional<Offer> offer = decodeStoredOffer(row.json, exported.leftOut))
+            offers.append(recordText(*offer));
+    }
+    QList<QByteArray> prices;
+    for (const QByteArray& text : records.prices) {
+        if (const std::optional<PriceItem> entry = decodeStoredPrice(text, exported.leftOut))
+            prices.append(recordText(*entry));
+    }
+    std::optional<CompanySettings> settings;
+    if (records.settings)
+        settings = decodeStoredSettings(*records.settings, exported.leftOut);
+    exported.text = "{\"merivo_offers\":[" + offers.join(',') +
+                    "],\"merivo_settings\":" + recordText(settings.value_or(CompanySettings{})) +
+                    ",\"merivo_prices\":[" + prices.join(',') + "]}";
+    return exported;
+}
+
+std::variant<ImportedState, QString> readExportedState(const QByteArray& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("not valid JSON: ") + error.errorString();
+    if (!document.isObject())
+        return QStringLiteral("not a JSON object");
+    const QJsonObject object = document.object();
+    for (const QString& key : {offersKey(), settingsKey(), pricesKey()}) {
+        if (!object.contains(key))
+            return QStringLiteral("the key %1 is missing").arg(key);
+    }
+    if (!object.value(offersKey()).isArray() || !object.value(pricesKey()).isArray())
+        return QStringLiteral("%1 and %2 must be arrays").arg(offersKey(), pricesKey());
+    if (!object.value(settingsKey()).isObject())
+        return QStringLiteral("%1 must be an object").arg(settingsKey());
+
+    // Read by the same rules as the stored values; one record that cannot be read refuses all.
+    const auto compact = [](const QJsonValue& value) {
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    };
+    const DecodedState decoded = decodeStoredState(
+        {QString::fromUtf8(compact(object.value(offersKey()))),
+         QString::fromUtf8(QJsonDocument(object.value(settingsKey()).toObject()).toJson(QJsonDocument::Compact)),
+         QString::fromUtf8(compact(object.value(pricesKey())))});
+    if (!decoded.unreadable.isEmpty()) {
+        const UnreadableEntry& first = decoded.unreadable.first();
+        return QStringLiteral("a record in %1 cannot be read (%2): %3")
+            .arg(first.key, first.reason, first.text.left(80));
+    }
+    return ImportedState{decoded.offers, decoded.settings.value_or(CompanySettings{}), decoded.prices};
+}
+
+platform::StoreChanges replacementChanges(const platform::StoredRecords& current, const ImportedState& imported) {
+    platform::StoreChanges changes;
+    for (const platform::OfferRow& row : current.offers)
+        changes.deletedOffers.append(row.id);
+    for (qsizetype i = 0; i < imported.offers.size(); ++i)
+        changes.offers.append(offerRow(QUuid::createUuid().toString(QUuid::WithoutBraces), i, 0, *imported.offers[i]));
+    changes.prices.emplace();
+    for (qsizetype i = 0; i < imported.prices.size(); ++i)
+        changes.prices->append({static_cast<int>(i), recordText(imported.prices[i])});
+    changes.priceCount = static_cast<int>(imported.prices.size());
+    changes.settings = recordText(imported.settings);
+    changes.completesMigration = current.legacy.has_value();
+    return changes;
+}
+
+} // namespace merivo

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace merivo::platform {
+
+// Why the store did not do what it was asked. Stores report failures as values, never by
+// throwing, so the caller decides what the user sees and what stays pending.
+struct StoreProblem {
+    enum class Kind {
+        Unreadable,   // the store cannot be opened or read: nothing may be written over it
+        WriteRefused, // a write failed (disk full, read-only file, ...): nothing of it was kept
+        Conflict,     // a row was changed or removed by someone else since it was read
+    };
+    Kind kind = Kind::WriteRefused;
+    QString description; // for the user, after the program's own text ("disk is full")
+};
+
+// A value, or the problem that kept the store from giving it.
+template <typename T = std::monostate> class StoreResult {
+public:
+    StoreResult() requires std::is_same_v<T, std::monostate> : m_value(std::monostate{}) {}
+    StoreResult(T value)
+        : m_value(std::move(value)) {}
+    StoreResult(StoreProblem problem)
+        : m_value(std::move(problem)) {}
+
+    bool ok() const { return m_value.index() == 0; }
+    const T& value() const { return std::get<0>(m_value); }
+    T& value() { return std::get<0>(m_value); }
+    const StoreProblem& problem() const { return std::get<1>(m_value); }
+
+private:
+    std::variant<T, StoreProblem> m_value;
+};
+
+// What lists show of an offer, kept beside its JSON form so a list is read without parsing records.
+struct OfferColumns {
+    QString number;
+    QString date;
+    QString time;
+    QString client;
+    QString object;
+    QString currency;
+    double grandTotal = 0;
+};
+
+// One stored offer.
+struct OfferRow {
+    // The row's key, made by the program when the offer is first stored (a UUID text). It is not
+    // part of the offer's JSON form and never shown.
+    QString id;
+    // The list order: ascending position is the archive's order, newest first. A new offer goes
+    // before the first one, so nothing else moves.
+    qint64 position = 0;
+    // Counts the writes of this row: 1 after the first. A write names the revision it replaces
+    // (0 for a new row) and is refused as a Conflict when the stored row is not at that revision.
+    qint64 revision = 0;
+    QDateTime changedAt; // UTC, set by the store at each write
+    QByteArray json;     // the offer's stored JSON form, byte for byte
+    OfferColumns columns;
+};
+
+// One entry of the price list, at its place in the list (0 is the first).
+struct PriceRow {
+    int position = 0;
+    QByteArray json;
+};
+
+// A stored text that could not be read. It is kept, unchanged, with the reason and the time, so
+// no later write destroys it; the same (key, text) is kept once.
+struct SetAsideEntry {
+    QString key;  // "merivo_offers", "merivo_settings" or "merivo_prices"
+    QString text; // verbatim
+    QString reason;
+    QString offerId; // when the text is a stored offer row: that row leaves the list
+};
+
+// The stored state in the layout the program wrote before records had rows of their own (one JSON
+// text per key). The program reads it, sets aside what is damaged and writes it back as rows.
+struct LegacyTexts {
+    std::optional<QString> offers;
+    std::optional<QString> settings;
+    std::optional<QString> prices;
+};
+
+// Everything a store holds.
+struct StoredRecords {
+    QList<OfferRow> offers;             // in list order
+    std::optional<QByteArray> settings; // nothing when never written
+    QList<QByteArray> prices;           // in list order
+    std::optional<LegacyTexts> legacy;  // only for a store still in the earlier layout
+    QStringList notices;                // what the user should know though the load succeeded (a backup not written)
+};
+
+// The changes one write brings. A store applies all of them in one transaction: afterwards
+// either all are kept or none is.
+struct StoreChanges {
+    QList<OfferRow> offers;                // new or changed rows (id, position, revision replaced, json, columns)
+    QStringList deletedOffers;             // ids; removing a row that is not there is no error
+    std::optional<QList<PriceRow>> prices; // these entries are written ...
+    int priceCount = -1;                   // ... and entries at and after this position go (-1: none)
+    std::optional<QByteArray> settings;
+    QList<SetAsideEntry> setAside;
+    // Turns a store read in the earlier layout into the current one, together with these rows;
+    // the earlier texts are gone afterwards.
+    bool completesMigration = false;
+
+    bool isEmpty() const {
+        return offers.isEmpty() && deletedOffers.isEmpty() && !prices && priceCount < 0 && !settings &&
+               setAside.isEmpty() && !completesMigration;
+    }
+};
+
+// The program's stored state, one row per offer and per price entry plus one for the settings.
+// Screens never see a store: the home screen's storage calls it on one worker thread, never two
+// calls at once, in the order the user's changes were made.
+class StateStore {
+public:
+    static constexpr const char* serviceName = "merivo.StateStore";
+
+    virtual ~StateStore() = default;
+
+    // Everything stored. A store that does not exist yet reads as empty and is not created by
+    // reading. Unreadable when it cannot be opened or read; then it must not be written to.
+    virtual StoreResult<StoredRecords> load() = 0;
+
+    // The offers' rows in list order without their JSON forms (json left empty): what a list
+    // needs, read without parsing a record.
+    virtual StoreResult<QList<OfferRow>> loadOfferColumns() = 0;
+
+    // Applies the changes in one transaction. A written offer row's revision becomes the revision
+    // it named plus one.
+    virtual StoreResult<> apply(const StoreChanges& changes) = 0;
+
+    // Where the store is, for messages ("/home/ana/.local/share/Merivo/merivo.sqlite").
+    virtual QString location() const = 0;
+};
+
+} // namespace merivo::platform

@@ -1,0 +1,287 @@
+#include "sqlite_state_store.h"
+
+#include "sqlite_statements.h"
+#include "store_backups.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+namespace merivo::services {
+
+using platform::OfferRow;
+using platform::StoredRecords;
+using platform::StoreProblem;
+using platform::StoreResult;
+using sqlite::Conflict;
+using sqlite::SqlFailure;
+
+namespace {
+
+const char* const schema[] = {
+    "CREATE TABLE IF NOT EXISTS offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
+    "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, client TEXT NOT NULL, "
+    "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, json TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS offers_in_list_order ON offers(position)",
+    "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
+    "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)",
+};
+
+const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
+                                 "grand_total";
+
+OfferRow offerRowAt(const QSqlQuery& query) {
+    OfferRow row;
+    row.id = query.value(0).toString();
+    row.position = query.value(1).toLongLong();
+    row.revision = query.value(2).toLongLong();
+    row.changedAt = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
+    row.columns.number = query.value(4).toString();
+    row.columns.date = query.value(5).toString();
+    row.columns.time = query.value(6).toString();
+    row.columns.client = query.value(7).toString();
+    row.columns.object = query.value(8).toString();
+    row.columns.currency = query.value(9).toString();
+    row.columns.grandTotal = query.value(10).toDouble();
+    return row;
+}
+
+// The JSON forms are read as their stored UTF-8 bytes (a blob), without a round trip through UTF-16.
+QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    sqlite::run(query, QStringLiteral("SELECT %1%2 FROM offers ORDER BY position, id")
+                           .arg(QString::fromLatin1(offerColumns),
+                                withJson ? QStringLiteral(", CAST(json AS BLOB)") : QString()));
+    QList<OfferRow> rows;
+    while (query.next()) {
+        rows.append(offerRowAt(query));
+        if (withJson)
+            rows.last().json = query.value(11).toByteArray();
+    }
+    return rows;
+}
+
+StoredRecords readRecords(QSqlDatabase& db) {
+    StoredRecords records;
+    records.offers = readOffers(db, true);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    sqlite::run(query, QStringLiteral("SELECT CAST(json AS BLOB) FROM settings WHERE id = 1"));
+    if (query.next())
+        records.settings = query.value(0).toByteArray();
+    sqlite::run(query, QStringLiteral("SELECT CAST(json AS BLOB) FROM prices ORDER BY position"));
+    while (query.next())
+        records.prices.append(query.value(0).toByteArray());
+    return records;
+}
+
+platform::LegacyTexts readLegacy(QSqlDatabase& db) {
+    platform::LegacyTexts texts;
+    if (!sqlite::hasTable(db, QStringLiteral("preferences")))
+        return texts;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const auto value = [&](const char* key) -> std::optional<QString> {
+        query.prepare(QStringLiteral("SELECT value FROM preferences WHERE key = ?"));
+        query.addBindValue(QString::fromLatin1(key));
+        sqlite::run(query);
+        return query.next() ? std::optional<QString>(query.value(0).toString()) : std::nullopt;
+    };
+    texts.offers = value("merivo_offers");
+    texts.settings = value("merivo_settings");
+    texts.prices = value("merivo_prices");
+    return texts;
+}
+
+} // namespace
+
+SqliteStateStore::SqliteStateStore(QString databasePath)
+    : m_databasePath(std::move(databasePath))
+    , m_connectionPrefix(QStringLiteral("merivo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_now([] { return QDateTime::currentDateTime(); }) {}
+
+SqliteStateStore::~SqliteStateStore() {
+    // Connections may belong to worker threads that are gone by now; removing them closes them
+    // without touching them from this thread.
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(m_connectionPrefix))
+            QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString SqliteStateStore::defaultDatabasePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/merivo.sqlite");
+}
+
+QString SqliteStateStore::backupFolder() const {
+    return QFileInfo(m_databasePath).absolutePath() + QStringLiteral("/backups");
+}
+
+// Qt's database connections belong to the thread that opened them, so each thread gets its own.
+QString SqliteStateStore::connectionName() const {
+    return m_connectionPrefix + QLatin1Char('-') +
+           QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16);
+}
+
+StoreResult<QSqlDatabase> SqliteStateStore::open() {
+    const QString name = connectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    }
+    const QString folder = QFileInfo(m_databasePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return StoreProblem{StoreProblem::Kind::WriteRefused,
+                            QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder))};
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_databasePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return StoreProblem{StoreProblem::Kind::Unreadable, sqlite::describe(db.lastError())};
+    try {
+        // Each commit is on the disk before the write reports success, also across a power cut.
+        sqlite::exec(db, "PRAGMA synchronous=FULL");
+    } catch (const SqlFailure& failure) {
+        db.close();
+        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+    }
+    return db;
+}
+
+void SqliteStateStore::close() {
+    const QString name = connectionName();
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+StoreResult<StoredRecords> SqliteStateStore::load() {
+    // A first start reads nothing and leaves no file behind: nothing was written yet.
+    if (!QFileInfo::exists(m_databasePath))
+        return StoredRecords{};
+    StoreResult<QSqlDatabase> opened = open();
+    if (!opened.ok())
+        return StoreProblem{StoreProblem::Kind::Unreadable, opened.problem().description};
+    QSqlDatabase& db = opened.value();
+    StoredRecords records;
+    try {
+        const int version = sqlite::userVersion(db);
+        if (version > schemaVersion)
+            return StoreProblem{StoreProblem::Kind::Unreadable,
+                                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
+        // One read transaction: the rows come from one moment, whatever else reads or backs up.
+        sqlite::exec(db, "BEGIN");
+        if (version < schemaVersion)
+            records.legacy = readLegacy(db);
+        else
+            records = readRecords(db);
+        sqlite::exec(db, "COMMIT");
+    } catch (const SqlFailure& failure) {
+        sqlite::rollback(db);
+        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+    }
+    if (!records.legacy) {
+        const StoreResult<> daily = writeDailyBackup(db, backupFolder(), m_now());
+        if (!daily.ok())
+            records.notices.append(daily.problem().description);
+    }
+    return records;
+}
+
+StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
+    if (!QFileInfo::exists(m_databasePath))
+        return QList<OfferRow>{};
+    StoreResult<QSqlDatabase> opened = open();
+    if (!opened.ok())
+        return StoreProblem{StoreProblem::Kind::Unreadable, opened.problem().description};
+    try {
+        if (sqlite::userVersion(opened.value()) != schemaVersion)
+            return StoreProblem{StoreProblem::Kind::Unreadable,
+                                QStringLiteral("the store has not been brought up to date")};
+        return readOffers(opened.value(), false);
+    } catch (const SqlFailure& failure) {
+        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+    }
+}
+
+StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
+    if (changes.isEmpty())
+        return {};
+    const bool created = !QFileInfo::exists(m_databasePath);
+    StoreResult<QSqlDatabase> opened = open();
+    if (!opened.ok())
+        return StoreProblem{StoreProblem::Kind::WriteRefused, opened.problem().description};
+    QSqlDatabase& db = opened.value();
+    bool migrating = false;
+    try {
+        if (created)
+            sqlite::exec(db, "PRAGMA journal_mode=WAL");
+        const int version = created ? schemaVersion : sqlite::userVersion(db);
+        if (version > schemaVersion)
+            return StoreProblem{StoreProblem::Kind::WriteRefused,
+                                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
+        if (version < schemaVersion) {
+            // Nothing is written over a store in the earlier layout except its migration, which
+            // first puts a copy of the file as it is into the backups.
+            if (!changes.completesMigration)
+                return StoreProblem{StoreProblem::Kind::WriteRefused,
+                                    QStringLiteral("the stored data in the earlier layout has not been read yet")};
+            const StoreResult<QString> backup =
+                writeBackup(db, backupFolder(), BackupOccasion::BeforeMigration, m_now());
+            if (!backup.ok())
+                return StoreProblem{StoreProblem::Kind::WriteRefused, backup.problem().description};
+            migrating = true;
+        } else if (changes.completesMigration && !created) {
+            return StoreProblem{StoreProblem::Kind::Conflict,
+                                QStringLiteral("the store was brought up to date meanwhile")};
+        }
+        if (const int limit = m_pageLimit.load(); limit >= 0)
+            sqlite::exec(db, QStringLiteral("PRAGMA max_page_count = %1")
+                                 .arg(limit > 0 ? limit : 1073741823)
+                                 .toLatin1()
+                                 .constData());
+        sqlite::exec(db, "BEGIN IMMEDIATE");
+        if (created || migrating) {
+            for (const char* statement : schema)
+                sqlite::exec(db, statement);
+        }
+        sqlite::writeChanges(db, changes, QDateTime::currentDateTimeUtc());
+        if (migrating)
+            sqlite::exec(db, "DROP TABLE IF EXISTS preferences");
+        if (created || migrating)
+            sqlite::exec(db, "PRAGMA user_version=2");
+        sqlite::exec(db, "COMMIT");
+    } catch (const Conflict& conflict) {
+        sqlite::rollback(db);
+        return StoreProblem{StoreProblem::Kind::Conflict, conflict.description};
+    } catch (const SqlFailure& failure) {
+        sqlite::rollback(db);
+        return StoreProblem{StoreProblem::Kind::WriteRefused, failure.description};
+    }
+    if (migrating) {
+        // Outside the transaction, as SQLite wants; a file left in the old journal mode still
+        // reads and writes correctly, so a failure here is not one of the migration.
+        try {
+            sqlite::exec(db, "PRAGMA journal_mode=WAL");
+        } catch (const SqlFailure&) {
+        }
+    }
+    return {};
+}
+
+} // namespace merivo::services

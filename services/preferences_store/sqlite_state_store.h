@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/state_store.h"
+#include "store_backups.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QSqlDatabase;
+
+namespace merivo::services {
+
+// The program's state in one SQLite file (WAL journal, synchronous=FULL): a row per offer in
+// `offers`, per price entry in `prices`, the settings in the one row of `settings`, and the
+// texts that could not be read in `set_aside`. `PRAGMA user_version` is 2. A file in the earlier
+// layout (`preferences(key, value)` with one JSON text per key) is read as such and becomes the
+// current layout with the first write, after a copy of it was put into the backups folder.
+class SqliteStateStore final : public platform::StateStore {
+public:
+    static constexpr int schemaVersion = 2;
+
+    // `databasePath` is the file; its folder is created on the first write.
+    explicit SqliteStateStore(QString databasePath);
+    ~SqliteStateStore() override;
+
+    // $XDG_DATA_HOME/Merivo/merivo.sqlite on Linux; the platform's app-data folder elsewhere.
+    static QString defaultDatabasePath();
+
+    platform::StoreResult<platform::StoredRecords> load() override;
+    platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
+    platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
+    QString location() const override { return m_databasePath; }
+
+    QString databasePath() const { return m_databasePath; }
+    // `Merivo/backups/` beside the database.
+    QString backupFolder() const;
+    // The clock that names and rotates backups; the system's local time unless a test sets one.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Checks that `path` is a store this program can read: a sound SQLite file in the current or
+    // the earlier layout. The problem (kind Unreadable) when it is not.
+    static platform::StoreResult<> check(const QString& path);
+    // A consistent copy of the store in `target`, which is replaced when it exists.
+    platform::StoreResult<> copyTo(const QString& target);
+    // A copy in the backups folder, named after `occasion`; gives its path. A store that cannot be
+    // read is copied as its files are.
+    platform::StoreResult<QString> backUp(BackupOccasion occasion);
+    // Replaces the whole store with a consistent copy of the store in `source` (see check()).
+    // Only while this program holds the store's lock.
+    platform::StoreResult<> replaceWith(const QString& source);
+
+    // Writes that would make the file larger than `pages` pages fail as on a full disk; 0 lifts
+    // the limit. For trying what the program does when the disk is full.
+    void limitPages(int pages) { m_pageLimit = pages; }
+
+private:
+    QString connectionName() const;
+    // The calling thread's connection, opened (and the folder made) when needed.
+    platform::StoreResult<QSqlDatabase> open();
+    void close();
+    platform::StoreResult<> migrate(QSqlDatabase& db);
+
+    QString m_databasePath;
+    QString m_connectionPrefix;
+    std::function<QDateTime()> m_now;
+    std::atomic<int> m_pageLimit{-1}; // -1: never limited
+};
+
+} // namespace merivo::services

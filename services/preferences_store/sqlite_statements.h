@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/state_store.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QString>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// The SQL the SQLite store runs, with failures raised as exceptions inside the store; its public
+// calls turn them into values.
+namespace merivo::services::sqlite {
+
+struct SqlFailure {
+    QString description;
+};
+
+// A written row was not at the revision the write named.
+struct Conflict {
+    QString description;
+};
+
+QString describe(const QSqlError& error);
+
+// Runs a prepared query, or prepares and runs `sql`. Raise SqlFailure.
+void run(QSqlQuery& query);
+void run(QSqlQuery& query, const QString& sql);
+void exec(QSqlDatabase& db, const char* sql);
+// Ends an open transaction without keeping it; harmless when none is open.
+void rollback(QSqlDatabase& db);
+
+int userVersion(QSqlDatabase& db);
+bool hasTable(QSqlDatabase& db, const QString& name);
+
+// Writes the changes inside the caller's transaction; `now` stamps the offer rows written.
+void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QDateTime& now);
+
+} // namespace merivo::services::sqlite

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "platform/state_store.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace merivo::test {
+
+// An in-memory store that keeps rows as a real one does (revisions checked, one change applied
+// whole or not at all). It counts writes, keeps every change it applied, and can be told to fail.
+class FakeStateStore final : public platform::StateStore {
+public:
+    platform::StoreResult<platform::StoredRecords> load() override {
+        QMutexLocker lock(&m_mutex);
+        if (!m_readFailure.isEmpty())
+            return platform::StoreProblem{platform::StoreProblem::Kind::Unreadable, m_readFailure};
+        platform::StoredRecords records;
+        records.offers = sortedOffers();
+        records.settings = m_settings;
+        records.prices = m_prices.values();
+        records.legacy = m_legacy;
+        return records;
+    }
+
+    platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override {
+        QMutexLocker lock(&m_mutex);
+        QList<platform::OfferRow> rows = sortedOffers();
+        for (platform::OfferRow& row : rows)
+            row.json.clear();
+        return rows;
+    }
+
+    platform::StoreResult<> apply(const platform::StoreChanges& changes) override {
+        QMutexLocker lock(&m_mutex);
+        if (!m_writeFailure.isEmpty())
+            return platform::StoreProblem{platform::StoreProblem::Kind::WriteRefused, m_writeFailure};
+        if (m_legacy && !changes.completesMigration)
+            return platform::StoreProblem{platform::StoreProblem::Kind::WriteRefused, QStringLiteral("not migrated")};
+        QHash<QString, platform::OfferRow> offers = m_offers;
+        for (const platform::SetAsideEntry& entry : changes.setAside) {
+            const QString kept = entry.key + QLatin1Char('\n') + entry.text;
+            if (!m_setAside.contains(kept))
+                m_setAside.append(kept);
+            offers.remove(entry.offerId);
+        }
+        for (const QString& id : changes.deletedOffers)
+            offers.remove(id);
+        for (platform::OfferRow row : changes.offers) {
+            const bool stored = offers.contains(row.id);
+            if (stored != (row.revision > 0) || (stored && offers[row.id].revision != row.revision))
+                return platform::StoreProblem{platform::StoreProblem::Kind::Conflict, QStringLiteral("conflict")};
+            ++row.revision;
+            offers.insert(row.id, row);
+        }
+        m_offers = offers;
+        if (changes.prices) {
+            for (const platform::PriceRow& row : *changes.prices)
+                m_prices.insert(row.position, row.json);
+        }
+        if (changes.priceCount >= 0)
+            m_prices.erase(m_prices.lowerBound(changes.priceCount), m_prices.end());
+        if (changes.settings)
+            m_settings = changes.settings;
+        if (changes.completesMigration)
+            m_legacy.reset();
+        m_applied.append(changes);
+        return {};
+    }
+
+    QString location() const override { return QStringLiteral("memory"); }
+
+    // Seeds a stored value as rows: the elements of an array each become a row, in order.
+    void put(const QString& key, const QString& text) {
+        QMutexLocker lock(&m_mutex);
+        const QByteArray bytes = text.toUtf8();
+        if (key == QLatin1String("merivo_settings")) {
+            m_settings = bytes;
+            return;
+        }
+        const QJsonArray elements = QJsonDocument::fromJson(bytes).array();
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const QByteArray element = elementText(elements[i]);
+            if (key == QLatin1String("merivo_prices")) {
+                m_prices.insert(static_cast<int>(i), element);
+            } else {
+                platform::OfferRow row;
+                row.id = QStringLiteral("seeded-%1").arg(i);
+                row.position = i;
+                row.revision = 1;
+                row.json = element;
+                m_offers.insert(row.id, row);
+            }
+        }
+    }
+    // Seeds a store in the earlier layout: one JSON text per key.
+    void putLegacy(const platform::LegacyTexts& texts) {
+        QMutexLocker lock(&m_mutex);
+        m_legacy = texts;
+    }
+    // A stored value as the earlier layout held it: the rows' texts joined into one array.
+    std::optional<QString> value(const QString& key) {
+        QMutexLocker lock(&m_mutex);
+        if (key == QLatin1String("merivo_settings"))
+            return m_settings ? std::optional<QString>(QString::fromUtf8(*m_settings)) : std::nullopt;
+        QList<QByteArray> texts;
+        if (key == QLatin1String("merivo_prices")) {
+            texts = m_prices.values();
+        } else {
+            for (const platform::OfferRow& row : sortedOffers())
+                texts.append(row.json);
+        }
+        if (texts.isEmpty())
+            return std::nullopt;
+        return QString::fromUtf8('[' + texts.join(',') + ']');
+    }
+    QList<platform::OfferRow> offerRows() {
+        QMutexLocker lock(&m_mutex);
+        return sortedOffers();
+    }
+    QList<platform::StoreChanges> appliedChanges() {
+        QMutexLocker lock(&m_mutex);
+        return m_applied;
+    }
+    int writeCount() {
+        QMutexLocker lock(&m_mutex);
+        return static_cast<int>(m_applied.size());
+    }
+    QStringList setAsideEntries() {
+        QMutexLocker lock(&m_mutex);
+        return m_setAside;
+    }
+    bool isEmpty() {
+        QMutexLocker lock(&m_mutex);
+        return m_offers.isEmpty() && m_prices.isEmpty() && !m_settings;
+    }
+    // Back to an empty store that was never written.
+    void clear() {
+        QMutexLocker lock(&m_mutex);
+        m_offers.clear();
+        m_prices.clear();
+        m_settings.reset();
+        m_legacy.reset();
+        m_setAside.clear();
+        m_applied.clear();
+        m_writeFailure.clear();
+        m_readFailure.clear();
+    }
+    // Every later call fails with `reason`; an empty reason ends the failures.
+    void failWrites(const QString& reason) {
+        QMutexLocker lock(&m_mutex);
+        m_writeFailure = reason;
+    }
+    void failReads(const QString& reason) {
+        QMutexLocker lock(&m_mutex);
+        m_readFailure = reason;
+    }
+
+private:
+    static QByteArray elementText(const QJsonValue& value) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return wrapped.mid(1, wrapped.size() - 2);
+    }
+    QList<platform::OfferRow> sortedOffers() const {
+        QList<platform::OfferRow> rows = m_offers.values();
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+        return rows;
+    }
+
+    QMutex m_mutex;
+    QHash<QString, platform::OfferRow> m_offers;
+    QMap<int, QByteArray> m_prices;
+    std::optional<QByteArray> m_settings;
+    std::optional<platform::LegacyTexts> m_legacy;
+    QStringList m_setAside;
+    QList<platform::StoreChanges> m_applied;
+    QString m_writeFailure;
+    QString m_readFailure;
+};
+
+} // namespace merivo::test

@@ -1,0 +1,181 @@
+// The storage of the working state on the real SQLite file: the earlier layout brought up to date
+// with its damaged values set aside, each change written as rows, and a change that could not be
+// written kept pending until the disk has room again.
+
+#include "core/offer_rows.h"
+#include "offers/state_storage.h"
+#include "sqlite_state_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using namespace merivo;
+
+namespace {
+
+QVariantList column(const QString& path, const QString& sql) {
+    QVariantList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(sql);
+        while (query.next())
+            values.append(query.value(0));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return values;
+}
+
+template <typename T> T waitFor(QFuture<T> future) {
+    future.waitForFinished();
+    return future.result();
+}
+
+OfferPtr offer(const QString& number, const QString& client = QString()) {
+    Offer made;
+    made.number = number;
+    made.client = client;
+    made.items.append(
+        {QStringLiteral("Fuga"), QStringLiteral("Materijal"), 2, QStringLiteral("kg"), 1.25, QStringLiteral("EUR")});
+    return std::make_shared<const Offer>(std::move(made));
+}
+
+QStringList numbers(const OfferList& offers) {
+    QStringList result;
+    for (const OfferPtr& each : offers)
+        result.append(each->number);
+    return result;
+}
+
+struct StoreFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("merivo.sqlite"));
+};
+
+} // namespace
+
+TEST(StateStorage, TheEarlierLayoutArrivesInOrderWithTheDamagedValueSetAside) {
+    StoreFile file;
+    const QString good1 = QString::fromUtf8(recordText(*offer(QStringLiteral("01/05.24"), QStringLiteral("Ana"))));
+    const QString good2 = QString::fromUtf8(recordText(*offer(QStringLiteral("02/05.24"))));
+    const QString offers = QLatin1Char('[') + good1 + QStringLiteral(",{\"number\":7},") + good2 + QLatin1Char(']');
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(file.path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+        query.prepare(QStringLiteral("INSERT INTO preferences VALUES(?, ?)"));
+        for (const auto& [key, value] :
+             {std::pair{offersKey(), offers}, std::pair{settingsKey(), QStringLiteral("{\"language\":\"it\"}")},
+              std::pair{pricesKey(), QStringLiteral("[{\"name\":\"Fuga\",\"price\":3}]")}}) {
+            query.addBindValue(key);
+            query.addBindValue(value);
+            query.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+    {
+        services::SqliteStateStore store(file.path);
+        StateStorage storage(store);
+        const StateStorage::LoadResult loaded = waitFor(storage.load());
+        ASSERT_FALSE(loaded.readFailure);
+        ASSERT_FALSE(loaded.writeFailure) << loaded.writeFailure->toStdString();
+        EXPECT_EQ(numbers(loaded.state.offers), (QStringList{QStringLiteral("01/05.24"), QStringLiteral("02/05.24")}));
+        ASSERT_EQ(loaded.state.unreadable.size(), 1);
+        EXPECT_EQ(loaded.state.settings->language, AppLanguage::it);
+    }
+    // Every good record is a row of its own, with its stored form unchanged.
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT json FROM offers ORDER BY position")),
+              (QVariantList{good1, good2}));
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT client FROM offers ORDER BY position")),
+              (QVariantList{QStringLiteral("Ana"), QString()}));
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT value FROM set_aside")),
+              (QVariantList{QStringLiteral("{\"number\":7}")}));
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT count(*) FROM prices")), (QVariantList{1}));
+    const QStringList backups =
+        QDir(QFileInfo(file.path).absolutePath() + QStringLiteral("/backups")).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(QStringLiteral("merivo-before-migration-")));
+
+    // A second start finds the current layout: nothing is migrated, nothing more set aside.
+    services::SqliteStateStore store(file.path);
+    StateStorage storage(store);
+    const StateStorage::LoadResult again = waitFor(storage.load());
+    EXPECT_EQ(numbers(again.state.offers), (QStringList{QStringLiteral("01/05.24"), QStringLiteral("02/05.24")}));
+    EXPECT_TRUE(again.state.unreadable.isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(file.path).absolutePath() + QStringLiteral("/backups"))
+                  .entryList({QStringLiteral("merivo-before-migration-*")}, QDir::Files)
+                  .size(),
+              1);
+}
+
+TEST(StateStorage, ChangesAreWrittenAsRowsAndReadBackInListOrder) {
+    StoreFile file;
+    services::SqliteStateStore store(file.path);
+    OfferList list;
+    {
+        StateStorage storage(store);
+        waitFor(storage.load());
+        for (const char* number : {"01/05.24", "02/05.24", "03/05.24"}) {
+            list.prepend(offer(QString::fromUtf8(number)));
+            ASSERT_FALSE(waitFor(storage.offerAdded(list.first())));
+        }
+        const OfferPtr edited = offer(QStringLiteral("02/05.24"), QStringLiteral("Edited"));
+        ASSERT_FALSE(waitFor(storage.offerReplaced(list[1], edited)));
+        list[1] = edited;
+        ASSERT_FALSE(waitFor(storage.offerDeleted(list[2])));
+        list.removeAt(2);
+        ASSERT_FALSE(
+            waitFor(storage.settingsChanged(CompanySettings{}, {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 2, {}}})));
+        EXPECT_FALSE(storage.hasUnsavedChanges());
+    }
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT revision FROM offers ORDER BY position")), (QVariantList{1, 2}));
+
+    StateStorage storage(store);
+    const StateStorage::LoadResult loaded = waitFor(storage.load());
+    EXPECT_EQ(numbers(loaded.state.offers), numbers(list));
+    EXPECT_EQ(loaded.state.offers[1]->client, QStringLiteral("Edited"));
+    EXPECT_EQ(loaded.state.prices.size(), 1);
+    EXPECT_TRUE(loaded.state.settings);
+}
+
+// A full disk: the change stays pending, the next change writes both, nothing is lost.
+TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
+    StoreFile file;
+    services::SqliteStateStore store(file.path);
+    StateStorage storage(store);
+    waitFor(storage.load());
+    OfferList list{offer(QStringLiteral("01/05.24"))};
+    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])));
+    const int pages = column(file.path, QStringLiteral("PRAGMA page_count")).value(0).toInt();
+
+    store.limitPages(pages);
+    Offer big = *offer(QStringLiteral("02/05.24"));
+    big.note = QString(200000, QLatin1Char('x'));
+    list.prepend(std::make_shared<const Offer>(big));
+    const StateStorage::SaveOutcome full = waitFor(storage.offerAdded(list[0]));
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full->contains(QStringLiteral("full"))) << full->toStdString();
+    EXPECT_TRUE(storage.hasUnsavedChanges());
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT count(*) FROM offers")), (QVariantList{1}));
+    EXPECT_EQ(column(file.path, QStringLiteral("PRAGMA integrity_check")), (QVariantList{QStringLiteral("ok")}));
+
+    store.limitPages(0);
+    list.prepend(offer(QStringLiteral("03/05.24")));
+    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])));
+    EXPECT_FALSE(storage.hasUnsavedChanges());
+    StateStorage reread(store);
+    EXPECT_EQ(numbers(waitFor(reread.load()).state.offers), numbers(list));
+}

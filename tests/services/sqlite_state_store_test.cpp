@@ -1,0 +1,348 @@
+// The real SQLite store: rows per record, revisions, one change kept whole or not at all, the
+// earlier layout read and brought up to date only after a backup, stores it must not touch, and
+// the daily backups.
+
+#include "sqlite_state_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using merivo::platform::OfferRow;
+using merivo::platform::StoreChanges;
+using merivo::platform::StoreProblem;
+using merivo::services::SqliteStateStore;
+
+namespace {
+
+::testing::AssertionResult applied(SqliteStateStore& store, const StoreChanges& changes) {
+    const auto result = store.apply(changes);
+    if (result.ok())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.problem().description.toStdString();
+}
+
+OfferRow row(const QString& id, qint64 position, qint64 revision, const char* json) {
+    OfferRow offer;
+    offer.id = id;
+    offer.position = position;
+    offer.revision = revision;
+    offer.json = QByteArray(json);
+    offer.columns.number = id;
+    offer.columns.grandTotal = 12.5;
+    return offer;
+}
+
+// Runs SQL on the file with a connection of its own, as another program would.
+QList<QVariantList> query(const QString& path, const QString& sql) {
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inspect"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(sql);
+        while (q.next()) {
+            QVariantList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values.append(q.value(i));
+            rows.append(values);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
+    return rows;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+struct StoreFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Merivo/merivo.sqlite"));
+};
+
+} // namespace
+
+TEST(SqliteStateStore, AStoreNeverWrittenReadsEmptyAndLeavesNoFile) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.value().offers.isEmpty());
+    EXPECT_FALSE(loaded.value().settings);
+    EXPECT_FALSE(loaded.value().legacy);
+    EXPECT_FALSE(QFile::exists(file.path));
+}
+
+TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
+    StoreFile file;
+    {
+        SqliteStateStore store(file.path);
+        StoreChanges changes;
+        changes.offers = {row(QStringLiteral("b"), 2, 0, R"({"number":"02/05.24","vatPercent":25.0})"),
+                          row(QStringLiteral("a"), -1, 0, R"({"number":"Šljunak"})")};
+        changes.prices = {{{0, R"({"name":"Fuga"})"}, {1, R"({"name":"Ljepilo"})"}}};
+        changes.settings = R"({"name":"Obrt"})";
+        ASSERT_TRUE(applied(store, changes));
+    }
+    SqliteStateStore reopened(file.path);
+    const auto loaded = reopened.load();
+    ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
+    ASSERT_EQ(loaded.value().offers.size(), 2);
+    EXPECT_EQ(loaded.value().offers[0].id, QStringLiteral("a"));
+    EXPECT_EQ(loaded.value().offers[0].json, QByteArray(R"({"number":"Šljunak"})"));
+    EXPECT_EQ(loaded.value().offers[1].json, QByteArray(R"({"number":"02/05.24","vatPercent":25.0})"));
+    EXPECT_EQ(loaded.value().offers[1].revision, 1);
+    EXPECT_EQ(loaded.value().offers[1].columns.grandTotal, 12.5);
+    EXPECT_TRUE(loaded.value().offers[1].changedAt.isValid());
+    EXPECT_EQ(loaded.value().prices, (QList<QByteArray>{R"({"name":"Fuga"})", R"({"name":"Ljepilo"})"}));
+    EXPECT_EQ(loaded.value().settings, QByteArray(R"({"name":"Obrt"})"));
+
+    const auto columns = reopened.loadOfferColumns();
+    ASSERT_TRUE(columns.ok());
+    EXPECT_EQ(columns.value()[1].columns.number, QStringLiteral("b"));
+    EXPECT_TRUE(columns.value()[1].json.isEmpty());
+
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(), 2);
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(),
+              QStringLiteral("wal"));
+}
+
+TEST(SqliteStateStore, AChangeWritesOnlyItsOwnRow) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges first;
+    for (int i = 0; i < 50; ++i)
+        first.offers.append(row(QStringLiteral("offer-%1").arg(i), i, 0, R"({"number":"x"})"));
+    ASSERT_TRUE(applied(store, first));
+    const auto before =
+        query(file.path, QStringLiteral("SELECT id, revision, changed_at, json FROM offers ORDER BY id"));
+
+    StoreChanges edit;
+    edit.offers = {row(QStringLiteral("offer-17"), 17, 1, R"({"number":"edited"})")};
+    edit.prices = {{{0, R"({"name":"Fuga"})"}}};
+    ASSERT_TRUE(applied(store, edit));
+    const auto after =
+        query(file.path, QStringLiteral("SELECT id, revision, changed_at, json FROM offers ORDER BY id"));
+    ASSERT_EQ(after.size(), 50);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i][0] == QStringLiteral("offer-17")) {
+            EXPECT_EQ(after[i][1].toInt(), 2);
+            EXPECT_EQ(after[i][3].toString(), QStringLiteral(R"({"number":"edited"})"));
+        } else {
+            EXPECT_EQ(after[i], before[i]) << "row " << after[i][0].toString().toStdString() << " was written";
+        }
+    }
+    StoreChanges removal;
+    removal.deletedOffers = {QStringLiteral("offer-3"), QStringLiteral("never-stored")};
+    ASSERT_TRUE(applied(store, removal));
+    EXPECT_EQ(query(file.path, QStringLiteral("SELECT count(*) FROM offers")).value(0).value(0).toInt(), 49);
+}
+
+// A change is kept whole or not at all: a stale revision, or a failure of the disk in the middle.
+TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges first;
+    first.offers = {row(QStringLiteral("a"), 0, 0, "{}"), row(QStringLiteral("b"), 1, 0, "{}")};
+    first.settings = "{}";
+    ASSERT_TRUE(applied(store, first));
+
+    StoreChanges stale;
+    stale.offers = {row(QStringLiteral("a"), 0, 1, R"({"new":1})"), row(QStringLiteral("b"), 1, 7, R"({"new":1})")};
+    stale.settings = R"({"new":1})";
+    const auto refused = store.apply(stale);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
+
+    StoreChanges duplicate;
+    duplicate.offers = {row(QStringLiteral("a"), 5, 0, R"({"new":1})")};
+    ASSERT_FALSE(store.apply(duplicate).ok());
+    EXPECT_EQ(store.apply(duplicate).problem().kind, StoreProblem::Kind::Conflict);
+
+    // A trigger makes the settings write fail, as a full disk would.
+    query(file.path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE ON settings BEGIN "
+                                    "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    StoreChanges failing;
+    failing.offers = {row(QStringLiteral("a"), 0, 1, R"({"new":1})")};
+    failing.deletedOffers = {QStringLiteral("b")};
+    failing.settings = R"({"new":1})";
+    const auto failed = store.apply(failing);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_TRUE(failed.problem().description.contains(QStringLiteral("disk is full")));
+
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_EQ(loaded.value().offers.size(), 2);
+    for (const OfferRow& offer : loaded.value().offers) {
+        EXPECT_EQ(offer.json, QByteArray("{}"));
+        EXPECT_EQ(offer.revision, 1);
+    }
+    EXPECT_EQ(loaded.value().settings, QByteArray("{}"));
+}
+
+TEST(SqliteStateStore, PricesAreWrittenByPositionAndTheTailGoes) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges first;
+    first.prices = {{{0, "[0]"}, {1, "[1]"}, {2, "[2]"}}};
+    ASSERT_TRUE(applied(store, first));
+    StoreChanges shorter;
+    shorter.prices = {{{1, "[9]"}}};
+    shorter.priceCount = 2;
+    ASSERT_TRUE(applied(store, shorter));
+    EXPECT_EQ(store.load().value().prices, (QList<QByteArray>{"[0]", "[9]"}));
+}
+
+TEST(SqliteStateStore, SetAsideKeepsEachDamagedTextOnceAndTakesItsRowOut) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges first;
+    first.offers = {row(QStringLiteral("bad"), 0, 0, "{oops"), row(QStringLiteral("good"), 1, 0, "{}")};
+    ASSERT_TRUE(applied(store, first));
+    StoreChanges aside;
+    aside.setAside = {
+        {QStringLiteral("merivo_offers"), QStringLiteral("{oops"), QStringLiteral("not JSON"), QStringLiteral("bad")}};
+    ASSERT_TRUE(applied(store, aside));
+    ASSERT_TRUE(applied(store, aside));
+    EXPECT_EQ(
+        query(file.path, QStringLiteral("SELECT key, value, reason FROM set_aside")),
+        (QList<QVariantList>{{QStringLiteral("merivo_offers"), QStringLiteral("{oops"), QStringLiteral("not JSON")}}));
+    ASSERT_EQ(store.load().value().offers.size(), 1);
+    EXPECT_EQ(store.load().value().offers[0].id, QStringLiteral("good"));
+}
+
+TEST(SqliteStateStore, TheEarlierLayoutIsReadAndBroughtUpToDateOnlyAfterABackup) {
+    StoreFile file;
+    QDir().mkpath(QFileInfo(file.path).absolutePath());
+    query(file.path, QStringLiteral("CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+    query(file.path, QStringLiteral("INSERT INTO preferences VALUES('merivo_offers', '[{\"number\":\"01/05.24\"}]'), "
+                                    "('merivo_prices', '[]')"));
+    const QByteArray earlier = fileBytes(file.path);
+
+    SqliteStateStore store(file.path);
+    store.setClock([] { return QDateTime(QDate(2024, 5, 31), QTime(23, 59, 10)); });
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_TRUE(loaded.value().legacy);
+    EXPECT_EQ(loaded.value().legacy->offers, QStringLiteral("[{\"number\":\"01/05.24\"}]"));
+    EXPECT_EQ(loaded.value().legacy->prices, QStringLiteral("[]"));
+    EXPECT_FALSE(loaded.value().legacy->settings);
+
+    // Nothing but the migration itself is written over it.
+    StoreChanges plain;
+    plain.settings = "{}";
+    EXPECT_FALSE(store.apply(plain).ok());
+    EXPECT_EQ(fileBytes(file.path), earlier);
+    EXPECT_FALSE(QDir(store.backupFolder()).exists());
+
+    StoreChanges migration;
+    migration.offers = {row(QStringLiteral("a"), 0, 0, R"({"number":"01/05.24"})")};
+    migration.completesMigration = true;
+    ASSERT_TRUE(applied(store, migration));
+    const QString backup = store.backupFolder() + QStringLiteral("/merivo-before-migration-2024-05-31-235910.sqlite");
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(
+        query(backup, QStringLiteral("SELECT value FROM preferences WHERE key = 'merivo_offers'")).value(0).value(0),
+        QStringLiteral("[{\"number\":\"01/05.24\"}]"));
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(), 2);
+    EXPECT_TRUE(query(file.path, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'preferences'")).isEmpty());
+
+    const auto again = store.load();
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again.value().legacy);
+    EXPECT_EQ(again.value().offers.size(), 1);
+    StoreChanges second = migration;
+    second.offers.clear();
+    EXPECT_EQ(store.apply(second).problem().kind, StoreProblem::Kind::Conflict);
+}
+
+// What the store cannot read it never writes over: a file that is not a database, a layout of a
+// newer program.
+TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const QString& path) {
+             QFile out(path);
+             out.open(QIODevice::WriteOnly);
+             out.write(QByteArray(4096, 'x'));
+         }},
+        {"newer layout", [](const QString& path) { query(path, QStringLiteral("PRAGMA user_version = 3")); }},
+    };
+    for (const Case& c : cases) {
+        StoreFile file;
+        QDir().mkpath(QFileInfo(file.path).absolutePath());
+        c.make(file.path);
+        const QByteArray bytes = fileBytes(file.path);
+        SqliteStateStore store(file.path);
+        const auto loaded = store.load();
+        ASSERT_FALSE(loaded.ok()) << c.name;
+        EXPECT_EQ(loaded.problem().kind, StoreProblem::Kind::Unreadable) << c.name;
+        EXPECT_FALSE(loaded.problem().description.isEmpty()) << c.name;
+        StoreChanges changes;
+        changes.settings = "{}";
+        changes.completesMigration = true;
+        EXPECT_FALSE(store.apply(changes).ok()) << c.name;
+        EXPECT_EQ(fileBytes(file.path), bytes) << c.name;
+    }
+}
+
+TEST(SqliteStateStore, AReadOnlyFileIsReadAndRefusesWrites) {
+    StoreFile file;
+    {
+        SqliteStateStore store(file.path);
+        StoreChanges changes;
+        changes.settings = "{}";
+        ASSERT_TRUE(applied(store, changes));
+    }
+    QFile::setPermissions(file.path, QFile::ReadOwner);
+    if (QFile(file.path).open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    SqliteStateStore store(file.path);
+    ASSERT_TRUE(store.load().ok());
+    StoreChanges changes;
+    changes.settings = R"({"name":"x"})";
+    const auto refused = store.apply(changes);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(store.load().value().settings, QByteArray("{}"));
+}
+
+TEST(SqliteStateStore, OneBackupADayAndTheLastFourteenAreKept) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges changes;
+    changes.settings = "{}";
+    ASSERT_TRUE(applied(store, changes));
+    QDateTime now(QDate(2024, 5, 1), QTime(8, 0));
+    store.setClock([&now] { return now; });
+    for (int day = 0; day < 20; ++day) {
+        now = QDateTime(QDate(2024, 5, 1).addDays(day), QTime(8, 0));
+        ASSERT_TRUE(store.load().ok());
+        now = now.addSecs(3600); // a second start the same day writes nothing new
+        ASSERT_TRUE(store.load().ok());
+    }
+    const QStringList kept = QDir(store.backupFolder()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 14);
+    EXPECT_EQ(kept.first(), QStringLiteral("merivo-daily-2024-05-07.sqlite"));
+    EXPECT_EQ(kept.last(), QStringLiteral("merivo-daily-2024-05-20.sqlite"));
+    EXPECT_EQ(query(store.backupFolder() + QLatin1Char('/') + kept.last(), QStringLiteral("PRAGMA integrity_check"))
+                  .value(0)
+                  .value(0),
+              QStringLiteral("ok"));
+}
