@@ -1,6 +1,7 @@
-// The stored state through the real SQLite store, with 1,000 and 10,000 offers of 20 items each:
-// saving one changed offer (on the worker, and the part the interface thread waits for), loading
-// everything, and bringing a store in the earlier one-text-per-key layout up to date.
+// The stored state through the real SQLite store, with 1,000, 10,000 and 100,000 offers of 20 items
+// each: saving one changed offer (on the worker, and the part the interface thread waits for),
+// loading everything, reading the offers' list columns, and bringing a store in the earlier
+// one-text-per-key layout up to date.
 
 #include "core/offer_rows.h"
 #include "offers/state_storage.h"
@@ -42,16 +43,19 @@ Offer makeOffer(int i) {
     return offer;
 }
 
-// A store of `count` offers written as rows, straight through the store.
+// A store of `count` offers written as rows, straight through the store, a few thousand at a time.
 QString makeStore(const QTemporaryDir& dir, int count) {
     const QString path = dir.filePath(QStringLiteral("merivo.sqlite"));
     services::SqliteStateStore store(path);
-    platform::StoreChanges changes;
-    for (int i = 0; i < count; ++i)
-        changes.offers.append(offerRow(QUuid::createUuid().toString(QUuid::WithoutBraces), i, 0, makeOffer(i)));
-    changes.settings = recordText(CompanySettings{});
-    if (!store.apply(changes).ok())
-        qFatal("the store could not be written");
+    for (int first = 0; first < count; first += 5000) {
+        platform::StoreChanges changes;
+        for (int i = first; i < std::min(count, first + 5000); ++i)
+            changes.offers.append(offerRow(QUuid::createUuid().toString(QUuid::WithoutBraces), i, 0, makeOffer(i)));
+        if (first == 0)
+            changes.settings = recordText(CompanySettings{});
+        if (!store.apply(changes).ok())
+            qFatal("the store could not be written");
+    }
     return path;
 }
 
@@ -112,6 +116,17 @@ void load(benchmark::State& state) {
     }
 }
 
+// The offers' list columns without their records: what a count or a list needs.
+void loadOfferColumns(benchmark::State& state) {
+    QTemporaryDir dir;
+    services::SqliteStateStore store(makeStore(dir, static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        const auto columns = store.loadOfferColumns();
+        if (!columns.ok() || columns.value().size() != state.range(0))
+            state.SkipWithError("columns lost");
+    }
+}
+
 // A store in the earlier layout (one JSON text per key) read and written back as rows.
 void migrate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -145,14 +160,15 @@ void migrate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(saveOneOffer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(saveOneOffer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(saveOneOfferInterfaceThread)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
-BENCHMARK(load)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(loadOfferColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(migrate)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv) {

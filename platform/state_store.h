@@ -51,6 +51,7 @@ struct OfferColumns {
     QString object;
     QString currency;
     double grandTotal = 0;
+    QString status; // the status's stored code ("draft", "sent", ...)
 };
 
 // One stored offer.

@@ -27,7 +27,7 @@ namespace {
 const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
     "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, client TEXT NOT NULL, "
-    "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, json TEXT NOT NULL)",
+    "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, status TEXT NOT NULL, json TEXT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS offers_in_list_order ON offers(position)",
     "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
@@ -36,7 +36,7 @@ const char* const schema[] = {
 };
 
 const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
-                                 "grand_total";
+                                 "grand_total, status";
 
 OfferRow offerRowAt(const QSqlQuery& query) {
     OfferRow row;
@@ -51,6 +51,7 @@ OfferRow offerRowAt(const QSqlQuery& query) {
     row.columns.object = query.value(8).toString();
     row.columns.currency = query.value(9).toString();
     row.columns.grandTotal = query.value(10).toDouble();
+    row.columns.status = query.value(11).toString();
     return row;
 }
 
@@ -65,7 +66,7 @@ QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     while (query.next()) {
         rows.append(offerRowAt(query));
         if (withJson)
-            rows.last().json = query.value(11).toByteArray();
+            rows.last().json = query.value(12).toByteArray();
     }
     return rows;
 }

@@ -66,6 +66,7 @@ void bindColumns(QSqlQuery& query, const OfferRow& row, const QString& changedAt
     query.bindValue(QStringLiteral(":object"), text(row.columns.object));
     query.bindValue(QStringLiteral(":currency"), text(row.columns.currency));
     query.bindValue(QStringLiteral(":grand_total"), row.columns.grandTotal);
+    query.bindValue(QStringLiteral(":status"), text(row.columns.status));
     query.bindValue(QStringLiteral(":json"), text(QString::fromUtf8(row.json)));
 }
 
@@ -75,13 +76,13 @@ void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& c
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO offers(id, position, revision, changed_at, number, date, time, client, object, currency, "
-        "grand_total, json) VALUES(:id, :position, :revision + 1, :changed_at, :number, :date, :time, :client, "
-        ":object, :currency, :grand_total, :json) ON CONFLICT(id) DO NOTHING"));
+        "grand_total, status, json) VALUES(:id, :position, :revision + 1, :changed_at, :number, :date, :time, "
+        ":client, :object, :currency, :grand_total, :status, :json) ON CONFLICT(id) DO NOTHING"));
     QSqlQuery update(db);
     update.prepare(QStringLiteral(
         "UPDATE offers SET position = :position, revision = revision + 1, changed_at = :changed_at, "
         "number = :number, date = :date, time = :time, client = :client, object = :object, currency = :currency, "
-        "grand_total = :grand_total, json = :json WHERE id = :id AND revision = :revision"));
+        "grand_total = :grand_total, status = :status, json = :json WHERE id = :id AND revision = :revision"));
     for (const OfferRow& row : rows) {
         QSqlQuery& query = row.revision == 0 ? insert : update;
         bindColumns(query, row, changedAt);
