@@ -114,6 +114,10 @@ std::optional<Record> decodeRecord(const QString& key, const QByteArray& text, Q
         Record record = Record::fromJson(reader);
         reader.finish();
         return record;
+    } catch (const json::NumberOutOfRange&) {
+        // As in a stored array: the record is kept aside as it stands.
+        unreadable.append({key, QString::fromUtf8(text), QStringLiteral("a number out of range")});
+        return std::nullopt;
     } catch (const json::SyntaxError&) {
     } catch (const JsonTypeError&) {
     }

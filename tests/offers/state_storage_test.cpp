@@ -179,3 +179,31 @@ TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
     StateStorage reread(store);
     EXPECT_EQ(numbers(waitFor(reread.load()).state.offers), numbers(list));
 }
+
+// Damaged rows (not JSON, a number no double can hold, not an offer) are set aside once each and
+// leave the list; the good ones stay in their order.
+TEST(StateStorage, DamagedRowsAreSetAsideAndLeaveTheList) {
+    StoreFile file;
+    services::SqliteStateStore store(file.path);
+    platform::StoreChanges rows;
+    const QList<QByteArray> texts = {recordText(*offer(QStringLiteral("01/05.24"))), "{oops",
+                                     R"({"number":"x","discountPercent":1e400})", R"({"number":2})",
+                                     recordText(*offer(QStringLiteral("02/05.24")))};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        platform::OfferRow row = offerRow(QStringLiteral("row-%1").arg(i), i, 0, Offer{});
+        row.json = texts[i];
+        rows.offers.append(row);
+    }
+    ASSERT_TRUE(store.apply(rows).ok());
+
+    for (int start = 0; start < 2; ++start) {
+        StateStorage storage(store);
+        const StateStorage::LoadResult loaded = waitFor(storage.load());
+        EXPECT_EQ(numbers(loaded.state.offers), (QStringList{QStringLiteral("01/05.24"), QStringLiteral("02/05.24")}));
+        EXPECT_EQ(loaded.state.unreadable.size(), start == 0 ? 3 : 0);
+        EXPECT_FALSE(loaded.writeFailure);
+    }
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT value FROM set_aside ORDER BY id")),
+              (QVariantList{QStringLiteral("{oops"), QString::fromUtf8(texts[2]), QString::fromUtf8(texts[3])}));
+    EXPECT_EQ(column(file.path, QStringLiteral("SELECT count(*) FROM offers")), (QVariantList{2}));
+}
