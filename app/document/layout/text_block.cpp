@@ -33,6 +33,9 @@ namespace {
 // without spaces would cost time with the square of its length.
 constexpr qsizetype longWord = 200;
 
+// Texts up to this length keep their shaped glyphs from measuring to painting.
+constexpr qsizetype keptShapingLength = 20'000;
+
 struct Piece {
     QString text;
     bool longWord = false;
@@ -116,6 +119,10 @@ const std::shared_ptr<const Text::Shaped>& Text::shaped(qreal availableWidth) co
         // draws these very glyph positions, so what is measured is what is drawn.
         auto layout = std::make_unique<QTextLayout>(piece.text, font, measuringDevice());
         layout->setTextOption(option);
+        // Qt drops the shaped glyphs at the end of a layout and shapes the text again when it is
+        // drawn; keeping them halves the cost of a table of short cells. Very long texts are
+        // shaped again instead, so their memory stays that of their lines.
+        layout->setCacheEnabled(piece.text.size() <= keptShapingLength);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             // One-line texts get room without limit; they are shrunk or were elided above.
@@ -146,10 +153,20 @@ QSizeF Text::measure(qreal availableWidth) const {
     return QSizeF(std::min(s.size.width() * s.scale, std::max<qreal>(availableWidth, 0)), s.size.height() * s.scale);
 }
 
-void Text::drawLines(QPainter& painter, const Shaped& s, qreal room, int first, int last) const {
-    painter.save();
-    painter.setPen(m_style.color);
-    painter.scale(s.scale, s.scale);
+void Text::drawLines(QPainter& painter, const Shaped& s, QPointF origin, qreal room, int first, int last) const {
+    // A saved and restored painter costs a PDF a graphics state of its own for every cell; a text
+    // that is not scaled only sets the pen's colour, and puts the pen back.
+    const bool scaled = s.scale != 1;
+    const QPen pen = painter.pen();
+    if (scaled) {
+        painter.save();
+        painter.translate(origin);
+        painter.scale(s.scale, s.scale);
+        origin = QPointF();
+    }
+    const bool recoloured = pen.color() != m_style.color || pen.style() != Qt::SolidLine;
+    if (recoloured)
+        painter.setPen(m_style.color);
     for (int i = first; i < last; ++i) {
         const QTextLine line = s.line(std::size_t(i));
         qreal x = 0;
@@ -157,19 +174,19 @@ void Text::drawLines(QPainter& painter, const Shaped& s, qreal room, int first, 
             x = room - line.naturalTextWidth();
         else if (m_alignment & Qt::AlignHCenter)
             x = (room - line.naturalTextWidth()) / 2;
-        line.draw(&painter, QPointF(x, 0));
+        line.draw(&painter, origin + QPointF(x, 0));
     }
-    painter.restore();
+    if (scaled)
+        painter.restore();
+    else if (recoloured)
+        painter.setPen(pen);
 }
 
 void Text::paint(QPainter& painter, const QRectF& rect) const {
     // Lines shaped while measuring are kept when they fit the rect; a narrower rect reshapes.
     const bool fits = m_shaped && m_shaped->size.width() * m_shaped->scale <= rect.width() + 0.01;
     const std::shared_ptr<const Shaped> s = fits ? m_shaped : shaped(rect.width());
-    painter.save();
-    painter.translate(rect.topLeft());
-    drawLines(painter, *s, rect.width() / s->scale, 0, int(s->lines.size()));
-    painter.restore();
+    drawLines(painter, *s, rect.topLeft(), rect.width() / s->scale, 0, int(s->lines.size()));
 }
 
 std::vector<Band> Text::bands(qreal width) const {
@@ -184,10 +201,7 @@ std::vector<Band> Text::bands(qreal width) const {
         const qreal height = s->lineTops[std::size_t(i) + 1] - top;
         // The band keeps the shaping alive: a later measuring at another width cannot pull it away.
         bands.push_back(Band{height, [this, s, top, i](QPainter& painter, const QRectF& rect) {
-                                 painter.save();
-                                 painter.translate(rect.topLeft() - QPointF(0, top));
-                                 drawLines(painter, *s, s->size.width(), i, i + 1);
-                                 painter.restore();
+                                 drawLines(painter, *s, rect.topLeft() - QPointF(0, top), s->size.width(), i, i + 1);
                              }});
     }
     return bands;

@@ -42,7 +42,7 @@ public:
 private:
     struct Shaped;
     const std::shared_ptr<const Shaped>& shaped(qreal availableWidth) const;
-    void drawLines(QPainter& painter, const Shaped& shaped, qreal room, int first, int last) const;
+    void drawLines(QPainter& painter, const Shaped& shaped, QPointF origin, qreal room, int first, int last) const;
 
     QString m_text;
     TextStyle m_style;
