@@ -14,13 +14,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <mutex>
+
 namespace merivo {
 
 namespace {
 
 constexpr qreal pageMargin = 26;
-// A logo is kept at up to about 600 dpi of its printed size; larger images are scaled down.
-constexpr int largestLogoSide = 600;
+// A logo is kept at up to 300 dpi of its printed size (70 pt); larger images are scaled down. A
+// printer shows no more, and every document embeds the logo's pixels without loss.
+constexpr int largestLogoSide = 292;
 
 QImage decodeLogo(const QByteArray& bytes) {
     QImage image = QImage::fromData(bytes);
@@ -29,6 +32,20 @@ QImage decodeLogo(const QByteArray& bytes) {
     if (image.width() > largestLogoSide || image.height() > largestLogoSide)
         image = image.scaled(largestLogoSide, largestLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+// The documents of one process nearly always show the same logo (the whole archive as PDFs, a
+// preview built again): it is decoded once.
+QImage cachedLogo(const QByteArray& bytes) {
+    static std::mutex mutex;
+    static QByteArray decodedBytes;
+    static QImage decoded;
+    std::lock_guard lock(mutex);
+    if (decoded.isNull() || decodedBytes != bytes) {
+        decoded = decodeLogo(bytes);
+        decodedBytes = bytes;
+    }
+    return decoded;
 }
 
 } // namespace
@@ -45,7 +62,7 @@ bool qrCodeFits(const Offer& offer) {
 
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
     const std::optional<QByteArray> logoBytes = loadLogoBytes(settings);
-    const QImage logo = logoBytes ? decodeLogo(*logoBytes) : QImage();
+    const QImage logo = logoBytes ? cachedLogo(*logoBytes) : QImage();
     layout::loadDocumentFonts();
 
     const layout::BlockPtr main = mainSection(offer, logo, printedStyle());
