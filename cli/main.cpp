@@ -1,6 +1,7 @@
 // merivo: renders an offer to PDF or JPEG from the command line, for scripts and for checking
 // documents on machines without a screen; backs up, restores, exports and imports the store.
 
+#include "archive_export.h"
 #include "render_command.h"
 #include "store_commands.h"
 
@@ -39,9 +40,10 @@ int main(int argc, char** argv) {
     }
     // The store lives where the program keeps it, named as the program names itself.
     QCoreApplication::setApplicationName(QStringLiteral("Merivo"));
-    const merivo::cli::Outcome outcome = merivo::cli::isStoreCommand(arguments.value(0))
-                                             ? merivo::cli::runStoreCommand(arguments)
-                                             : merivo::cli::runRenderCommand(arguments);
+    const merivo::cli::Outcome outcome =
+        merivo::cli::isStoreCommand(arguments.value(0)) ? merivo::cli::runStoreCommand(arguments)
+        : merivo::cli::isArchiveExport(arguments)       ? merivo::cli::runArchiveExport(arguments)
+                                                        : merivo::cli::runRenderCommand(arguments);
     if (!outcome.message.isEmpty())
         std::fprintf(stderr, "merivo: %s\n", outcome.message.toLocal8Bit().constData());
     return outcome.exitCode;

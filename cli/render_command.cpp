@@ -1,5 +1,7 @@
 #include "render_command.h"
 
+#include "options.h"
+
 #include "core/app_language.h"
 #include "core/company_settings.h"
 #include "core/errors.h"
@@ -19,11 +21,6 @@
 namespace merivo::cli {
 
 namespace {
-
-// A problem with what the user handed in: exit code 2, nothing written.
-struct InputError {
-    QString message;
-};
 
 struct Request {
     QString format; // "pdf" or "jpg"
@@ -45,34 +42,13 @@ Request parse(const QStringList& arguments) {
         throw InputError{
             QStringLiteral("unknown command '%1': use pdf or jpg (see merivo --help)").arg(request.format)};
 
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString name = arguments.at(i);
-        QString value;
-        bool hasValue = false;
-        if (const qsizetype equals = name.indexOf(QLatin1Char('='));
-            name.startsWith(QLatin1String("--")) && equals > 0) {
-            value = name.mid(equals + 1);
-            name.truncate(equals);
-            hasValue = true;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments.at(++i);
-            hasValue = true;
-        }
-        QString* target = nullptr;
-        if (name == QLatin1String("--offer"))
-            target = &request.offerPath;
-        else if (name == QLatin1String("--settings"))
-            target = &request.settingsPath;
-        else if (name == QLatin1String("--language"))
-            target = &request.language;
-        else if (name == QLatin1String("--output"))
-            target = &request.outputPath;
-        else
-            throw InputError{QStringLiteral("unknown option '%1' (see merivo --help)").arg(name)};
-        if (!hasValue || value.isEmpty())
-            throw InputError{QStringLiteral("option %1 needs a value").arg(name)};
-        *target = value;
-    }
+    const QMap<QString, QString> options =
+        readOptions(arguments, {QStringLiteral("--offer"), QStringLiteral("--settings"), QStringLiteral("--language"),
+                                QStringLiteral("--output")});
+    request.offerPath = options.value(QStringLiteral("--offer"));
+    request.settingsPath = options.value(QStringLiteral("--settings"));
+    request.language = options.value(QStringLiteral("--language"));
+    request.outputPath = options.value(QStringLiteral("--output"));
     if (request.offerPath.isEmpty())
         throw InputError{QStringLiteral("missing --offer OFFER.json")};
     if (request.outputPath.isEmpty())
@@ -106,16 +82,6 @@ template <typename Record> Record readRecord(const QString& path, const char* wh
     }
 }
 
-AppLanguage chooseLanguage(const Request& request, const std::optional<CompanySettings>& settings) {
-    if (request.language.isEmpty())
-        return settings ? settings->language : AppLanguage::hr;
-    for (AppLanguage language : allAppLanguages) {
-        if (languageCode(language) == request.language)
-            return language;
-    }
-    throw InputError{QStringLiteral("unknown language '%1': use hr, en, de, it or sl").arg(request.language)};
-}
-
 void writeAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -128,6 +94,7 @@ QString helpText() {
     return QStringLiteral(
         "Usage: merivo pdf|jpg --offer OFFER.json [--settings SETTINGS.json] [--language hr|en|de|it|sl]\n"
         "                      --output OUT\n"
+        "       merivo pdf --all --output FOLDER [--store PATH] [--language hr|en|de|it|sl]\n"
         "\n"
         "Renders one offer as the program's preview exports it, without a screen:\n"
         "  pdf   the offer document as an A4 PDF\n"
@@ -137,12 +104,17 @@ QString helpText() {
         "  --settings FILE   one company-settings object (logo and language); optional\n"
         "  --language CODE   language of the document's texts; default: the settings' language, else hr\n"
         "  --output FILE     where to write; written whole or not at all\n"
+        "  --all             every offer of the store: one PDF each in FOLDER under the name the\n"
+        "                    program's PDF export gives it (ponuda_NUMBER.pdf), numbered instead of\n"
+        "                    writing over a file that is there; the settings' logo and language\n"
+        "  --store PATH      the store to read (default: the program's own); it is not changed\n"
         "  --help            this text\n"
         "\n"
         "Exit codes: 0 written; 1 the document could not be built or written (for example a logo that\n"
         "is no image); 2 bad input (a missing or unreadable file, invalid JSON, a value of the wrong\n"
         "type, an unknown option or language). On failure one line goes to standard error and no\n"
-        "output file is left behind.\n");
+        "output file is left behind. With --all, an offer that cannot be read or built is reported and\n"
+        "skipped, the others are written, and the exit code is 1.\n");
 }
 
 Outcome runRenderCommand(const QStringList& arguments) {
@@ -152,7 +124,7 @@ Outcome runRenderCommand(const QStringList& arguments) {
         std::optional<CompanySettings> settings;
         if (!request.settingsPath.isEmpty())
             settings = readRecord<CompanySettings>(request.settingsPath, "settings");
-        currentAppLanguage = chooseLanguage(request, settings);
+        currentAppLanguage = documentLanguage(request.language, settings);
 
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
         const QByteArray output =
