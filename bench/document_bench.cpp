@@ -4,6 +4,8 @@
 // (run_document_bench.sh runs both).
 
 #include "core/app_language.h"
+#include "layout/fonts.h"
+#include "layout/text_block.h"
 #include "offer_document.h"
 #include "pdf_raster.h"
 
@@ -95,6 +97,27 @@ BENCHMARK(BM_OfferPdf)
     ->Args({100, 1})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Laying out one long description in the items table's description column: shaping and breaking
+// into lines, as the page flow asks for them. Time and memory should grow in proportion to the
+// length.
+void BM_LongTextLayout(benchmark::State& state) {
+    layout::loadDocumentFonts();
+    const QString words = QStringLiteral("Hidroizolacija podloge dvokomponentnim premazom uz brtvljenje spojeva. ");
+    QString text;
+    while (text.size() < state.range(0))
+        text += words;
+    text.truncate(qsizetype(state.range(0)));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        const layout::Text block(text, layout::TextStyle{.size = 8.5});
+        lines = block.bands(249.2756).size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LongTextLayout)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // The "save JPG" export: build the PDF, rasterise page 1 at 150 dpi on white, encode at quality 95.
 void BM_FirstPageJpeg(benchmark::State& state) {
