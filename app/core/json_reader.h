@@ -35,6 +35,8 @@ enum class Kind { null, boolean, number, string, array, object };
 class Reader {
 public:
     explicit Reader(QByteArrayView text);
+    // The reader keeps only a view of the text: a temporary would be gone before the first read.
+    explicit Reader(QByteArray&& text) = delete;
 
     // The kind of the next value, after blanks; nothing is consumed.
     Kind peek();

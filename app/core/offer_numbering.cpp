@@ -35,19 +35,20 @@ QString nextOfferNumber(const OfferList& offers, const QDateTime& now) {
     const QString monthSuffix = twoDigits(date.month()) + QLatin1Char('.') + yearText.mid(2);
     const QString suffix = QLatin1Char('/') + monthSuffix;
 
-    std::optional<qint64> highest;
+    // A hand-typed counter at the very top of the range cannot be followed: it is passed over, so
+    // the month goes on after the others rather than wrapping around into a negative number or
+    // repeating one of them. Counters below one (a typed "-5/…") never lead below one.
+    qint64 highest = 0;
     for (const OfferPtr& offer : offers) {
         if (!offer->number.endsWith(suffix))
             continue;
         const qsizetype slash = offer->number.indexOf(QLatin1Char('/'));
         if (const auto counter = readCounter(QStringView(offer->number).left(slash))) {
-            if (!highest || *counter > *highest)
-                highest = counter;
+            if (*counter > highest && *counter < std::numeric_limits<qint64>::max())
+                highest = *counter;
         }
     }
-    // A hand-typed counter at the very top of the range cannot be followed; start the month over
-    // rather than wrap around into a negative number.
-    const qint64 counter = highest && *highest < std::numeric_limits<qint64>::max() ? *highest + 1 : 1;
+    const qint64 counter = highest + 1;
     return QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')) + suffix;
 }
 

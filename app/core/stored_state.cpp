@@ -136,7 +136,8 @@ std::optional<Record> decodeRecord(const QString& key, const QByteArray& text, Q
 
 std::optional<CompanySettings> decodeSettings(const QString& text, QList<UnreadableEntry>& unreadable) {
     try {
-        json::Reader reader(text.toUtf8());
+        const QByteArray utf8 = text.toUtf8(); // the reader only looks at it: it must outlive the reader
+        json::Reader reader(utf8);
         CompanySettings settings = CompanySettings::fromJson(reader);
         reader.finish();
         return settings;
