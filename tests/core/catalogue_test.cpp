@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
@@ -74,6 +77,40 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         actual.emplace_back(entry.key);
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(std::set<std::string>(actual.begin(), actual.end()).size(), actual.size()) << "duplicate key";
+}
+
+// The keys the program's sources ask the catalogue for: every text literal inside a call of
+// text::trc or text::tr, both sides of a choice included ("newItem" : "editItem").
+std::set<std::string> keysAskedForInSources() {
+    static const QRegularExpression call(QStringLiteral(R"re(\btrc?\(([^;]*?)\)\s*[;,)+<:.?])re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([A-Za-z][A-Za-z0-9]*)")re"));
+    std::set<std::string> keys;
+    for (const char* folder : {"app", "cli"}) {
+        QDirIterator files(QStringLiteral(MERIVO_SOURCE_DIR "/") + QLatin1String(folder), {u"*.cpp"_s, u"*.h"_s},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly) || file.fileName().endsWith(u"catalogue_entries.cpp"))
+                continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& found : call.globalMatch(source)) {
+                for (const QRegularExpressionMatch& key : literal.globalMatch(found.captured(1)))
+                    keys.insert(key.captured(1).toStdString());
+            }
+        }
+    }
+    return keys;
+}
+
+TEST(Catalogue, EveryKeyTheProgramAsksForHasATextInEveryLanguage) {
+    const std::set<std::string> asked = keysAskedForInSources();
+    ASSERT_GT(asked.size(), 50u) << "the sources were not found or not read";
+    for (const std::string& key : asked) {
+        const CatalogueEntry* entry = findEntry(key);
+        ASSERT_NE(entry, nullptr) << "the code asks for \"" << key << "\", which the catalogue does not hold";
+        for (AppLanguage language : allAppLanguages)
+            EXPECT_FALSE(textOf(*entry, language).isEmpty()) << key << " " << languageIndex(language);
+    }
 }
 
 TEST(Catalogue, EveryEntryHasATextInEveryLanguage) {

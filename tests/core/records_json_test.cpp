@@ -178,9 +178,19 @@ TEST(RecordsJson, PhotoPathsThatAreNotTextsAreTakenAsText) {
                                                 QStringLiteral("null")}));
 }
 
-TEST(RecordsJson, CopySharesNothingWithTheOriginal) {
-    Offer offer = sampleOffer();
+TEST(RecordsJson, CopyIsEqualAndSharesNothingWithTheOriginal) {
+    // Every field away from its default, so a copy that drops or resets one of them differs.
+    const char* const everyField =
+        R"({"number":"03/05.24","date":"03.05.2024.","time":"09:41","place":"Split","type":"Keramika",)"
+        R"("client":"Ivo","clientOib":"12345678901","clientAddress":"Ilica 1","clientPhone":"091",)"
+        R"("clientEmail":"ivo@example.hr","object":"Kuća","note":"Rok 30 dana","discountPercent":7.5,)"
+        R"("currency":"BAM","vatEnabled":true,"vatPercent":13.0,"items":[{"description":"Keramika",)"
+        R"("type":"Rad","quantity":2.0,"unit":"m3","unitPrice":10.1,"currency":"BAM"}],)"
+        R"("previousWorks":["/home/a/rad_1_0.jpg"],"status":"accepted"})";
+    Offer offer = Offer::fromJson(parse(everyField));
+    ASSERT_EQ(text(offer.toJson()), everyField) << "a field of the offer is missing from this test";
     Offer copy = offer.copy();
+    EXPECT_EQ(text(copy.toJson()), everyField);
     copy.items[0].description = QStringLiteral("changed");
     copy.items.append(OfferItem{});
     copy.previousWorks.clear();
