@@ -21,7 +21,7 @@ const QList<SchemaStep> steps = {
          "CREATE TABLE offers(id text PRIMARY KEY, position bigint NOT NULL, revision bigint NOT NULL, "
          "changed_at timestamptz NOT NULL, changed_by text NOT NULL DEFAULT '', number text NOT NULL, "
          "date text NOT NULL, time text NOT NULL, client text NOT NULL, object text NOT NULL, "
-         "currency text NOT NULL, grand_total double precision, json text NOT NULL)",
+         "currency text NOT NULL, grand_total double precision, status text NOT NULL, json text NOT NULL)",
          "CREATE INDEX offers_in_list_order ON offers(position)",
          "CREATE INDEX offers_by_number ON offers(number)",
          "CREATE TABLE prices(position integer PRIMARY KEY, json text NOT NULL)",
@@ -39,6 +39,13 @@ const QList<SchemaStep> steps = {
      }},
 };
 
+// A statement the server refused to prepare (a lost connection, most often) fails here rather
+// than at its execution.
+void prepare(QSqlQuery& query, const QString& sql) {
+    if (!query.prepare(sql))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
 void run(QSqlQuery& query) {
     if (!query.exec())
         throw ServerConnectionFailure{query.lastError()};
@@ -52,7 +59,7 @@ void run(QSqlDatabase& db, const QString& sql) {
 
 bool hasVersionTable(QSqlDatabase& db) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    prepare(query, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
     query.addBindValue(QStringLiteral("merivo_schema"));
     run(query);
     return query.next() && query.value(0).toBool();
@@ -76,7 +83,7 @@ int serverSchemaVersion(QSqlDatabase& db) {
     if (!hasVersionTable(db))
         return 0;
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT coalesce(max(version), 0) FROM merivo_schema"));
+    prepare(query, QStringLiteral("SELECT coalesce(max(version), 0) FROM merivo_schema"));
     run(query);
     return query.next() ? query.value(0).toInt() : 0;
 }
@@ -88,7 +95,7 @@ void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& schemaSteps)
         run(db, QStringLiteral("BEGIN"));
         try {
             QSqlQuery lock(db);
-            lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+            prepare(lock, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
             lock.addBindValue(migrationLockKey);
             run(lock);
             if (!hasVersionTable(db))
@@ -105,7 +112,7 @@ void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& schemaSteps)
             for (const char* statement : step.statements)
                 run(db, QString::fromUtf8(statement));
             QSqlQuery record(db);
-            record.prepare(QStringLiteral("INSERT INTO merivo_schema(version, by_program) VALUES(?, ?)"));
+            prepare(record, QStringLiteral("INSERT INTO merivo_schema(version, by_program) VALUES(?, ?)"));
             record.addBindValue(step.version);
             record.addBindValue(QStringLiteral("Merivo"));
             run(record);

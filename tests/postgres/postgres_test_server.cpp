@@ -116,7 +116,7 @@ PostgresTestServer::~PostgresTestServer() {
 void PostgresTestServer::start() {
     QString options = QStringLiteral("-k %1 -p %2 -h 127.0.0.1").arg(m_folder.path()).arg(m_port);
     if (!m_durable)
-        options += QStringLiteral(" -c fsync=off -c synchronous_commit=off -c full_page_writes=off");
+        options += QStringLiteral(" -c fsync=off -c full_page_writes=off");
     QString output;
     if (runTool(QStringLiteral("pg_ctl"),
                 {QStringLiteral("-D"), m_dataFolder, QStringLiteral("-o"), options, QStringLiteral("-l"),

@@ -20,7 +20,8 @@ public:
 
     // Creates and starts the cluster, with the role and the database above. `durable` keeps
     // fsync on (for measurements); tests run without it. Throws std::runtime_error with the tools'
-    // own output when the server does not come up.
+    // own output when the server does not come up. Without `durable`, commits still reach the
+    // operating system before they are reported, so stopping the server "immediate" loses none.
     explicit PostgresTestServer(bool durable = false);
     ~PostgresTestServer();
     PostgresTestServer(const PostgresTestServer&) = delete;

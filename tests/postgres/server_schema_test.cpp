@@ -75,9 +75,10 @@ TEST_F(ServerSchema, AnEmptyDatabaseGetsTheTablesOnceAndCanBeWrittenAsTheProgram
     EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(version::text, ',' ORDER BY version) FROM merivo_schema")),
               QStringLiteral("1"));
     // The tables take the local store's rows unchanged.
-    sql(QStringLiteral("INSERT INTO offers(id, position, revision, changed_at, number, date, time, client, object, "
-                       "currency, grand_total, json) VALUES('k', -1, 1, now(), '01/05.24', '03.05.2024.', '09:05', "
-                       "'Ana', 'Kuća', 'EUR', 12.5, '{\"number\":\"01/05.24\"}')"));
+    sql(QStringLiteral(
+        "INSERT INTO offers(id, position, revision, changed_at, number, date, time, client, object, "
+        "currency, grand_total, status, json) VALUES('k', -1, 1, now(), '01/05.24', '03.05.2024.', '09:05', "
+        "'Ana', 'Kuća', 'EUR', 12.5, 'draft', '{\"number\":\"01/05.24\"}')"));
     sql(QStringLiteral("INSERT INTO prices(position, json) VALUES(0, '{}')"));
     sql(QStringLiteral("INSERT INTO settings(id, json) VALUES(1, '{}')"));
     EXPECT_EQ(sql(QStringLiteral("SELECT number || '|' || grand_total FROM offers")), QStringLiteral("01/05.24|12.5"));

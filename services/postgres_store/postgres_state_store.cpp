@@ -1,0 +1,161 @@
+#include "postgres_state_store.h"
+
+#include "connection_verdict.h"
+#include "server_connection.h"
+#include "server_schema.h"
+#include "server_writes.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QThread>
+#include <QUuid>
+
+namespace merivo::services {
+
+using platform::StoreProblem;
+using platform::StoreResult;
+
+namespace {
+
+void run(QSqlDatabase& db, const char* statement) {
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromLatin1(statement)))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+QString conflictText(const server::Conflict& conflict) {
+    if (conflict.deleted)
+        return QStringLiteral("the offer was deleted on the server meanwhile");
+    return QStringLiteral("the offer was changed meanwhile by %1 at %2")
+        .arg(conflict.by, conflict.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy. HH:mm")));
+}
+
+} // namespace
+
+QString sharedStoreLocation(const platform::SharedServer& server) {
+    return QStringLiteral("postgresql://%1@%2:%3/%4")
+        .arg(server.user, server.host)
+        .arg(server.port)
+        .arg(server.database);
+}
+
+PostgresStateStore::PostgresStateStore(platform::SharedServer server, QString password)
+    : m_server(std::move(server))
+    , m_password(std::move(password))
+    , m_connectionPrefix(QStringLiteral("merivo-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_author(m_server.user + QLatin1Char('@') + QSysInfo::machineHostName()) {}
+
+PostgresStateStore::~PostgresStateStore() {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(m_connectionPrefix))
+            QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString PostgresStateStore::location() const {
+    return sharedStoreLocation(m_server);
+}
+
+QString PostgresStateStore::connectionName() const {
+    return m_connectionPrefix + QLatin1Char('-') +
+           QString::number(reinterpret_cast<quintptr>(QThread::currentThread()), 16);
+}
+
+void PostgresStateStore::dropConnection() {
+    const QString name = connectionName();
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+StoreResult<QSqlDatabase> PostgresStateStore::open() {
+    const QString name = connectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    }
+    try {
+        QSqlDatabase db = openServerConnection(m_server, m_password, name);
+        if (!m_schemaChecked) {
+            migrateServerSchema(db);
+            m_schemaChecked = true;
+        }
+        return db;
+    } catch (const ServerConnectionFailure& failure) {
+        dropConnection();
+        return StoreProblem{StoreProblem::Kind::Unreadable, failure.text()};
+    } catch (const NewerServerSchema& newer) {
+        dropConnection();
+        return StoreProblem{
+            StoreProblem::Kind::Unreadable,
+            QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(newer.version)};
+    }
+}
+
+template <typename T, typename Work>
+StoreResult<T> PostgresStateStore::withConnection(StoreProblem::Kind failureKind, Work work) {
+    bool broken = false;
+    StoreResult<T> result = [&]() -> StoreResult<T> {
+        StoreResult<QSqlDatabase> opened = open();
+        if (!opened.ok())
+            return StoreProblem{failureKind, opened.problem().description};
+        QSqlDatabase& db = opened.value();
+        try {
+            return work(db);
+        } catch (const ServerConnectionFailure& failure) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            broken = true;
+            return StoreProblem{failureKind, failure.text()};
+        }
+    }();
+    // A connection that failed is opened afresh next time (the server may have restarted); the
+    // caller keeps what it asked to write and tries again.
+    if (broken)
+        dropConnection();
+    return result;
+}
+
+StoreResult<platform::StoredRecords> PostgresStateStore::load() {
+    return withConnection<platform::StoredRecords>(StoreProblem::Kind::Unreadable,
+                                                   [](QSqlDatabase& db) -> StoreResult<platform::StoredRecords> {
+                                                       // One snapshot: the rows come from one moment, whatever
+                                                       // colleagues write meanwhile.
+                                                       run(db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+                                                       platform::StoredRecords records = server::readRecords(db);
+                                                       run(db, "COMMIT");
+                                                       return records;
+                                                   });
+}
+
+StoreResult<QList<platform::OfferRow>> PostgresStateStore::loadOfferColumns() {
+    return withConnection<QList<platform::OfferRow>>(
+        StoreProblem::Kind::Unreadable,
+        [](QSqlDatabase& db) -> StoreResult<QList<platform::OfferRow>> { return server::readOfferColumns(db); });
+}
+
+StoreResult<> PostgresStateStore::apply(const platform::StoreChanges& changes) {
+    if (changes.isEmpty())
+        return {};
+    return withConnection<std::monostate>(StoreProblem::Kind::WriteRefused, [&](QSqlDatabase& db) -> StoreResult<> {
+        run(db, "BEGIN");
+        try {
+            server::writeChanges(db, changes, m_author);
+        } catch (const server::Conflict& conflict) {
+            run(db, "ROLLBACK");
+            return StoreProblem{StoreProblem::Kind::Conflict, conflictText(conflict)};
+        } catch (const server::NumberTaken& taken) {
+            run(db, "ROLLBACK");
+            return StoreProblem{StoreProblem::Kind::Conflict,
+                                QStringLiteral("the number %1 was given to another offer meanwhile").arg(taken.number)};
+        }
+        run(db, "COMMIT");
+        return {};
+    });
+}
+
+} // namespace merivo::services

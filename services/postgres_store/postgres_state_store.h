@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/database_choice.h"
+#include "platform/state_store.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+
+namespace merivo::services {
+
+// The program's state on the firm's shared PostgreSQL server: the same rows as the local SQLite
+// store (`offers`, `prices`, `settings`, `set_aside`), made and brought up to date at first use.
+// Several programs write at once: an offer row is written only over the revision it was read at
+// (else a Conflict naming who changed it), and a new offer's number is checked against everyone's
+// inside the transaction that stores it. A lost connection is opened again at the next call.
+class PostgresStateStore final : public platform::StateStore {
+public:
+    // With an empty `password` libpq takes it from ~/.pgpass.
+    PostgresStateStore(platform::SharedServer server, QString password);
+    ~PostgresStateStore() override;
+
+    platform::StoreResult<platform::StoredRecords> load() override;
+    platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
+    platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
+    // postgresql://user@host:port/database, without the password.
+    QString location() const override;
+
+    // Who is written beside each offer row this program stores ("ana@laptop-ured").
+    QString author() const { return m_author; }
+
+private:
+    QString connectionName() const;
+    // The calling thread's connection, opened (and the schema brought up to date) when needed.
+    platform::StoreResult<QSqlDatabase> open();
+    // Drops the calling thread's connection, so the next call connects afresh.
+    void dropConnection();
+    // Runs `work` on the calling thread's connection; a failed connection becomes a problem of
+    // `failureKind` and is dropped.
+    template <typename T, typename Work>
+    platform::StoreResult<T> withConnection(platform::StoreProblem::Kind failureKind, Work work);
+
+    platform::SharedServer m_server;
+    QString m_password;
+    QString m_connectionPrefix;
+    QString m_author;
+    std::atomic<bool> m_schemaChecked = false;
+};
+
+// The address of a shared store, without a password, as messages show it.
+QString sharedStoreLocation(const platform::SharedServer& server);
+
+} // namespace merivo::services

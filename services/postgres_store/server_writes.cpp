@@ -1,0 +1,234 @@
+#include "server_writes.h"
+
+#include "server_connection.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace merivo::services::server {
+
+namespace {
+
+// Held for the rest of a transaction that stores new offers, so two programs never settle the
+// same number at once. Merivo's own key; migrations use another.
+constexpr qint64 numberingLockKey = 0x4D657269766F02; // "Merivo" 2
+
+// A statement the server refused to prepare (a lost connection, most often) fails here rather
+// than at its execution.
+void prepare(QSqlQuery& query, const QString& sql) {
+    if (!query.prepare(sql))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+void run(QSqlQuery& query) {
+    if (!query.exec())
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
+                                 "grand_total, status";
+
+platform::OfferRow offerRowAt(const QSqlQuery& query) {
+    platform::OfferRow row;
+    row.id = query.value(0).toString();
+    row.position = query.value(1).toLongLong();
+    row.revision = query.value(2).toLongLong();
+    row.changedAt = query.value(3).toDateTime().toUTC();
+    row.columns.number = query.value(4).toString();
+    row.columns.date = query.value(5).toString();
+    row.columns.time = query.value(6).toString();
+    row.columns.client = query.value(7).toString();
+    row.columns.object = query.value(8).toString();
+    row.columns.currency = query.value(9).toString();
+    row.columns.grandTotal = query.value(10).toDouble();
+    row.columns.status = query.value(11).toString();
+    return row;
+}
+
+QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // Two colleagues' new offers may take the same position: the later one shows first.
+    prepare(query, QStringLiteral("SELECT %1%2 FROM offers ORDER BY position, changed_at DESC, id")
+                       .arg(QString::fromLatin1(offerColumns), withJson ? QStringLiteral(", json") : QString()));
+    run(query);
+    QList<platform::OfferRow> rows;
+    while (query.next()) {
+        rows.append(offerRowAt(query));
+        if (withJson)
+            rows.last().json = query.value(12).toString().toUtf8();
+    }
+    return rows;
+}
+
+// The row as it stands now, to tell a changed offer from a deleted one and to name who changed it.
+Conflict conflictFor(QSqlDatabase& db, const QString& id) {
+    QSqlQuery query(db);
+    prepare(query, QStringLiteral("SELECT changed_by, changed_at FROM offers WHERE id = ?"));
+    query.addBindValue(id);
+    run(query);
+    if (!query.next())
+        return {id, true, {}, {}};
+    return {id, false, query.value(0).toString(), query.value(1).toDateTime().toUTC()};
+}
+
+void settleNumber(QSqlDatabase& db, const platform::OfferRow& row, bool& locked) {
+    QSqlQuery query(db);
+    if (!locked) {
+        prepare(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        query.addBindValue(numberingLockKey);
+        run(query);
+        locked = true;
+    }
+    prepare(query, QStringLiteral("SELECT 1 FROM offers WHERE number = ? AND id <> ? LIMIT 1"));
+    query.addBindValue(row.columns.number);
+    query.addBindValue(row.id);
+    run(query);
+    if (query.next())
+        throw NumberTaken{row.id, row.columns.number};
+}
+
+// An empty text, never NULL: the columns are NOT NULL and a null QString binds as NULL.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+void bindColumns(QSqlQuery& query, const platform::OfferRow& row, const QString& author) {
+    query.bindValue(QStringLiteral(":id"), row.id);
+    query.bindValue(QStringLiteral(":position"), row.position);
+    query.bindValue(QStringLiteral(":revision"), row.revision);
+    query.bindValue(QStringLiteral(":changed_by"), author);
+    query.bindValue(QStringLiteral(":number"), text(row.columns.number));
+    query.bindValue(QStringLiteral(":date"), text(row.columns.date));
+    query.bindValue(QStringLiteral(":time"), text(row.columns.time));
+    query.bindValue(QStringLiteral(":client"), text(row.columns.client));
+    query.bindValue(QStringLiteral(":object"), text(row.columns.object));
+    query.bindValue(QStringLiteral(":currency"), text(row.columns.currency));
+    query.bindValue(QStringLiteral(":grand_total"), row.columns.grandTotal);
+    query.bindValue(QStringLiteral(":status"), text(row.columns.status));
+    query.bindValue(QStringLiteral(":json"), QString::fromUtf8(row.json));
+}
+
+// A write whose commit was cut off by a lost connection may have been kept after all; when it is
+// tried again, finding exactly it stored counts as done, not as a colleague's change.
+bool alreadyStored(QSqlDatabase& db, const platform::OfferRow& row) {
+    QSqlQuery query(db);
+    prepare(query, QStringLiteral("SELECT 1 FROM offers WHERE id = ? AND revision = ? AND json = ?"));
+    query.addBindValue(row.id);
+    query.addBindValue(row.revision + 1);
+    query.addBindValue(QString::fromUtf8(row.json));
+    run(query);
+    return query.next();
+}
+
+void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const QString& author) {
+    if (rows.isEmpty())
+        return;
+    QSqlQuery insert(db);
+    prepare(
+        insert,
+        QStringLiteral(
+            "INSERT INTO offers(id, position, revision, changed_at, changed_by, number, date, time, client, object, "
+            "currency, grand_total, status, json) VALUES(:id, :position, :revision + 1, now(), :changed_by, :number, "
+            ":date, :time, :client, :object, :currency, :grand_total, :status, :json) ON CONFLICT(id) DO NOTHING"));
+    QSqlQuery update(db);
+    prepare(update,
+            QStringLiteral(
+                "UPDATE offers SET position = :position, revision = revision + 1, changed_at = now(), "
+                "changed_by = :changed_by, number = :number, date = :date, time = :time, client = :client, "
+                "object = :object, currency = :currency, grand_total = :grand_total, status = :status, json = :json "
+                "WHERE id = :id AND revision = :revision"));
+    bool locked = false;
+    for (const platform::OfferRow& row : rows) {
+        const bool isNew = row.revision == 0;
+        if (isNew)
+            settleNumber(db, row, locked);
+        QSqlQuery& query = isNew ? insert : update;
+        bindColumns(query, row, author);
+        run(query);
+        if (query.numRowsAffected() != 1 && !alreadyStored(db, row))
+            throw conflictFor(db, row.id);
+    }
+}
+
+void writePrices(QSqlDatabase& db, const platform::StoreChanges& changes) {
+    QSqlQuery query(db);
+    if (changes.prices) {
+        prepare(query, QStringLiteral("INSERT INTO prices(position, json) VALUES(?, ?) "
+                                      "ON CONFLICT(position) DO UPDATE SET json = excluded.json"));
+        for (const platform::PriceRow& row : *changes.prices) {
+            query.bindValue(0, row.position);
+            query.bindValue(1, QString::fromUtf8(row.json));
+            run(query);
+        }
+    }
+    if (changes.priceCount >= 0) {
+        prepare(query, QStringLiteral("DELETE FROM prices WHERE position >= ?"));
+        query.addBindValue(changes.priceCount);
+        run(query);
+    }
+}
+
+void writeSetAside(QSqlDatabase& db, const QList<platform::SetAsideEntry>& entries) {
+    QSqlQuery keep(db);
+    prepare(keep, QStringLiteral("INSERT INTO set_aside(key, value, reason, set_aside_at) SELECT ?, ?, ?, now() "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM set_aside WHERE key = ? AND value = ?)"));
+    QSqlQuery remove(db);
+    prepare(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
+    for (const platform::SetAsideEntry& entry : entries) {
+        keep.bindValue(0, entry.key);
+        keep.bindValue(1, entry.text);
+        keep.bindValue(2, entry.reason);
+        keep.bindValue(3, entry.key);
+        keep.bindValue(4, entry.text);
+        run(keep);
+        if (!entry.offerId.isEmpty()) {
+            remove.bindValue(0, entry.offerId);
+            run(remove);
+        }
+    }
+}
+
+} // namespace
+
+void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author) {
+    writeSetAside(db, changes.setAside);
+    QSqlQuery remove(db);
+    prepare(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
+    for (const QString& id : changes.deletedOffers) {
+        remove.bindValue(0, id);
+        run(remove);
+    }
+    writeOffers(db, changes.offers, author);
+    writePrices(db, changes);
+    if (changes.settings) {
+        QSqlQuery query(db);
+        prepare(query,
+                QStringLiteral(
+                    "INSERT INTO settings(id, json) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET json = excluded.json"));
+        query.addBindValue(QString::fromUtf8(*changes.settings));
+        run(query);
+    }
+}
+
+platform::StoredRecords readRecords(QSqlDatabase& db) {
+    platform::StoredRecords records;
+    records.offers = readOffers(db, true);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    prepare(query, QStringLiteral("SELECT json FROM settings WHERE id = 1"));
+    run(query);
+    if (query.next())
+        records.settings = query.value(0).toString().toUtf8();
+    prepare(query, QStringLiteral("SELECT json FROM prices ORDER BY position"));
+    run(query);
+    while (query.next())
+        records.prices.append(query.value(0).toString().toUtf8());
+    return records;
+}
+
+QList<platform::OfferRow> readOfferColumns(QSqlDatabase& db) {
+    return readOffers(db, false);
+}
+
+} // namespace merivo::services::server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/state_store.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace merivo::services::server {
+
+// A written offer row was not at the revision the write named: changed by a colleague, or
+// deleted meanwhile (`deleted`). `by` and `at` say who changed it last and when.
+struct Conflict {
+    QString offerId;
+    bool deleted = false;
+    QString by;
+    QDateTime at;
+};
+
+// A new offer's number was handed out to another offer meanwhile.
+struct NumberTaken {
+    QString offerId;
+    QString number;
+};
+
+// Writes the changes inside the caller's transaction. `author` is stored with each offer row
+// ("ana@laptop-ured"). Throws ServerConnectionFailure, Conflict or NumberTaken; the caller rolls
+// back.
+void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author);
+
+// Everything stored, in list order, as one consistent read.
+platform::StoredRecords readRecords(QSqlDatabase& db);
+// The offer rows without their JSON forms.
+QList<platform::OfferRow> readOfferColumns(QSqlDatabase& db);
+
+} // namespace merivo::services::server

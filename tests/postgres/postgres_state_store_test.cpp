@@ -1,0 +1,256 @@
+// The shared store on a real PostgreSQL 15: the same records back as were written, colleagues'
+// changes never overwritten silently, numbers never handed out twice (several processes saving at
+// once), and a server that goes away mid-save and comes back.
+
+#include "postgres_state_store.h"
+#include "postgres_test_server.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using merivo::platform::OfferRow;
+using merivo::platform::SharedServer;
+using merivo::platform::StoreChanges;
+using merivo::platform::StoreProblem;
+using merivo::services::PostgresStateStore;
+using merivo::test::PostgresTestServer;
+
+namespace {
+
+OfferRow offer(const QString& number, const QString& client = QStringLiteral("Ana"), qint64 position = 0) {
+    OfferRow row;
+    row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.position = position;
+    row.columns.number = number;
+    row.columns.date = QStringLiteral("03.12.2026.");
+    row.columns.time = QStringLiteral("09:05");
+    row.columns.client = client;
+    row.columns.object = QStringLiteral("Kuća");
+    row.columns.currency = QStringLiteral("EUR");
+    row.columns.grandTotal = 125.5;
+    row.json = QStringLiteral("{\"number\":\"%1\",\"client\":\"%2\"}").arg(number, client).toUtf8();
+    return row;
+}
+
+StoreChanges writing(const QList<OfferRow>& rows) {
+    StoreChanges changes;
+    changes.offers = rows;
+    return changes;
+}
+
+// The counter of a number such as "07/12.26".
+int counterOf(const QString& number) {
+    return number.section(QLatin1Char('/'), 0, 0).toInt();
+}
+
+// Saves `count` new offers of December 2026 the way the program does: the next number after the
+// highest one stored, and on a number taken meanwhile the next free one. Runs in a child
+// process of this test program; exit code 0 when every offer was saved.
+int saveOffersAsAColleague(const SharedServer& server, int count) {
+    PostgresStateStore store(server, QString::fromUtf8(PostgresTestServer::password));
+    for (int saved = 0; saved < count;) {
+        const auto columns = store.loadOfferColumns();
+        if (!columns.ok())
+            return 2;
+        int highest = 0;
+        for (const OfferRow& row : columns.value())
+            highest = std::max(highest, counterOf(row.columns.number));
+        const QString number = QStringLiteral("%1/12.26").arg(highest + 1, 2, 10, QLatin1Char('0'));
+        const auto result = store.apply(writing({offer(number, QStringLiteral("colleague"), -saved)}));
+        if (result.ok())
+            ++saved;
+        else if (result.problem().kind != StoreProblem::Kind::Conflict)
+            return 3;
+    }
+    return 0;
+}
+
+class PostgresStore : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<PostgresTestServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        if (!server->running())
+            server->start();
+        address = {server->host(), server->port(),
+                   QStringLiteral("store_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
+                   QString::fromLatin1(PostgresTestServer::user), false};
+        server->superuserSql(QStringLiteral("CREATE DATABASE %1 OWNER %2")
+                                 .arg(address.database, QLatin1String(PostgresTestServer::user)));
+    }
+
+    std::unique_ptr<PostgresStateStore> program() const {
+        return std::make_unique<PostgresStateStore>(address, QString::fromUtf8(PostgresTestServer::password));
+    }
+
+    static std::unique_ptr<PostgresTestServer> server;
+    SharedServer address;
+};
+
+std::unique_ptr<PostgresTestServer> PostgresStore::server;
+
+} // namespace
+
+TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
+    auto store = program();
+    const auto empty = store->load();
+    ASSERT_TRUE(empty.ok()) << empty.problem().description.toStdString();
+    EXPECT_TRUE(empty.value().offers.isEmpty());
+    EXPECT_FALSE(empty.value().settings.has_value());
+
+    OfferRow first = offer(QStringLiteral("01/12.26"), QStringLiteral("Šime Čačić"), 0);
+    OfferRow second = offer(QStringLiteral("02/12.26"), QStringLiteral("Zoë"), -1);
+    StoreChanges changes = writing({first, second});
+    changes.prices = QList<merivo::platform::PriceRow>{{0, "{\"name\":\"Žbuka\"}"}, {1, "{\"name\":\"Rad\"}"}};
+    changes.settings = QByteArray("{\"name\":\"Firma d.o.o.\",\"language\":\"en\"}");
+    ASSERT_TRUE(store->apply(changes).ok());
+
+    const auto loaded = program()->load();
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_EQ(loaded.value().offers.size(), 2);
+    EXPECT_EQ(loaded.value().offers[0].id, second.id);
+    EXPECT_EQ(loaded.value().offers[0].json, second.json);
+    EXPECT_EQ(loaded.value().offers[1].json, first.json);
+    EXPECT_EQ(loaded.value().offers[1].revision, 1);
+    EXPECT_EQ(loaded.value().offers[1].columns.client, QStringLiteral("Šime Čačić"));
+    EXPECT_DOUBLE_EQ(loaded.value().offers[1].columns.grandTotal, 125.5);
+    EXPECT_EQ(loaded.value().prices, (QList<QByteArray>{"{\"name\":\"Žbuka\"}", "{\"name\":\"Rad\"}"}));
+    EXPECT_EQ(loaded.value().settings, changes.settings);
+
+    const auto columns = program()->loadOfferColumns();
+    ASSERT_TRUE(columns.ok());
+    EXPECT_EQ(columns.value().size(), 2);
+    EXPECT_TRUE(columns.value()[0].json.isEmpty());
+    EXPECT_EQ(columns.value()[0].columns.number, QStringLiteral("02/12.26"));
+}
+
+TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {
+    auto ana = program();
+    auto marko = program();
+    OfferRow shared = offer(QStringLiteral("01/12.26"));
+    ASSERT_TRUE(ana->apply(writing({shared})).ok());
+    shared.revision = 1; // both opened it at revision 1
+
+    OfferRow anasEdit = shared;
+    anasEdit.json = "{\"number\":\"01/12.26\",\"client\":\"Ana's edit\"}";
+    ASSERT_TRUE(ana->apply(writing({anasEdit})).ok());
+
+    OfferRow markosEdit = shared;
+    markosEdit.json = "{\"number\":\"01/12.26\",\"client\":\"Marko's edit\"}";
+    StoreChanges markosChanges = writing({markosEdit});
+    markosChanges.settings = QByteArray("{\"name\":\"Marko\"}"); // not kept either: one transaction
+    const auto refused = marko->apply(markosChanges);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
+    EXPECT_TRUE(refused.problem().description.contains(ana->author())) << refused.problem().description.toStdString();
+
+    const auto stored = marko->load();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value().offers.constFirst().json, anasEdit.json);
+    EXPECT_EQ(stored.value().offers.constFirst().revision, 2);
+    EXPECT_FALSE(stored.value().settings.has_value());
+
+    // "Overwrite": Marko saves over the revision he has now seen.
+    markosEdit.revision = 2;
+    ASSERT_TRUE(marko->apply(writing({markosEdit})).ok());
+    // Deleted by Ana meanwhile: Marko's next save is refused as such, and comes back as a new offer.
+    StoreChanges deletion;
+    deletion.deletedOffers = {shared.id};
+    ASSERT_TRUE(ana->apply(deletion).ok());
+    markosEdit.revision = 3;
+    const auto gone = marko->apply(writing({markosEdit}));
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.problem().kind, StoreProblem::Kind::Conflict);
+    EXPECT_TRUE(gone.problem().description.contains(QStringLiteral("deleted")));
+    OfferRow savedAgain = markosEdit;
+    savedAgain.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    savedAgain.revision = 0;
+    ASSERT_TRUE(marko->apply(writing({savedAgain})).ok());
+    EXPECT_EQ(ana->load().value().offers.constFirst().json, markosEdit.json);
+}
+
+TEST_F(PostgresStore, ANumberIsSettledOnceAcrossEveryoneSavingAtOnce) {
+    auto store = program();
+    ASSERT_TRUE(store->apply(writing({offer(QStringLiteral("01/12.26"))})).ok());
+    // A second new offer with the same number is refused inside its transaction.
+    const auto taken = program()->apply(writing({offer(QStringLiteral("01/12.26"))}));
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.problem().kind, StoreProblem::Kind::Conflict);
+    EXPECT_TRUE(taken.problem().description.contains(QStringLiteral("01/12.26")));
+
+    constexpr int colleagues = 4;
+    constexpr int offersEach = 15;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < colleagues; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--save-offers"), QString::number(server->port()), address.database,
+                        QString::number(offersEach)});
+        processes.push_back(std::move(process));
+    }
+    for (auto& process : processes) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    const auto columns = store->loadOfferColumns();
+    ASSERT_TRUE(columns.ok());
+    ASSERT_EQ(columns.value().size(), 1 + colleagues * offersEach);
+    QSet<QString> numbers;
+    for (const OfferRow& row : columns.value())
+        numbers.insert(row.columns.number);
+    EXPECT_EQ(numbers.size(), columns.value().size()) << "a number was handed out twice";
+}
+
+TEST_F(PostgresStore, AServerThatGoesAwayMidSaveLosesNothingAndIsUsedAgainWhenBack) {
+    auto store = program();
+    ASSERT_TRUE(store->apply(writing({offer(QStringLiteral("01/12.26"))})).ok());
+    server->stop("immediate");
+    const OfferRow typed = offer(QStringLiteral("02/12.26"), QStringLiteral("typed while away"));
+    StoreChanges changes = writing({typed});
+    changes.settings = QByteArray("{\"name\":\"x\"}");
+    const auto refused = store->apply(changes);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    const auto unreadable = store->load();
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.problem().kind, StoreProblem::Kind::Unreadable);
+
+    server->start();
+    const auto retried = store->apply(changes);
+    ASSERT_TRUE(retried.ok()) << "the same change, tried again: " << retried.problem().description.toStdString();
+    const auto loaded = program()->load();
+    ASSERT_TRUE(loaded.ok());
+    ASSERT_EQ(loaded.value().offers.size(), 2);
+    EXPECT_EQ(loaded.value().offers[0].json, typed.json);
+    EXPECT_EQ(loaded.value().settings, changes.settings);
+}
+
+TEST_F(PostgresStore, AWrongPasswordIsReportedAndNothingIsRead) {
+    PostgresStateStore store(address, QStringLiteral("not the password"));
+    const auto loaded = store.load();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.problem().kind, StoreProblem::Kind::Unreadable);
+    EXPECT_TRUE(loaded.problem().description.contains(QStringLiteral("password authentication failed")));
+    EXPECT_EQ(store.location(),
+              QStringLiteral("postgresql://estimator@127.0.0.1:%1/%2").arg(server->port()).arg(address.database));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("--save-offers")) {
+        const SharedServer server{QStringLiteral("127.0.0.1"), arguments[2].toInt(), arguments[3],
+                                  QString::fromLatin1(PostgresTestServer::user), false};
+        return saveOffersAsAColleague(server, arguments[4].toInt());
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
