@@ -43,11 +43,12 @@ const std::vector<ServiceLibrary>& serviceLibraries() {
 #if defined(MERIVO_HOST_WITH_LINK_OPENER)
         {"link_opener", LinkOpenerRegisterWithRegistrar},
 #endif
+#if defined(MERIVO_HOST_WITH_POSTGRES_STORE)
+        // Before the local store: when this computer uses the shared server, its store is found first.
+        {"postgres_store", PostgresStoreRegisterWithRegistrar},
+#endif
 #if defined(MERIVO_HOST_WITH_PREFERENCES_STORE)
         {"preferences_store", PreferencesStoreRegisterWithRegistrar},
-#endif
-#if defined(MERIVO_HOST_WITH_POSTGRES_STORE)
-        {"postgres_store", PostgresStoreRegisterWithRegistrar},
 #endif
     };
     return libraries;

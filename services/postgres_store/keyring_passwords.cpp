@@ -1,6 +1,8 @@
 #include "keyring_passwords.h"
 
 #include <QCoroSignal>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -32,6 +34,24 @@ QCoro::Task<std::optional<QString>> readKeyringPassword(platform::SharedServer s
     if (job.error() != QKeychain::NoError)
         co_return std::nullopt;
     co_return job.textData();
+}
+
+std::optional<QString> readKeyringPasswordNow(const platform::SharedServer& server, int timeoutMs) {
+    QKeychain::ReadPasswordJob job(keyringService);
+    configure(job, server);
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job.start();
+    if (!finished)
+        loop.exec();
+    if (!finished || job.error() != QKeychain::NoError)
+        return std::nullopt;
+    return job.textData();
 }
 
 QCoro::Task<bool> writeKeyringPassword(platform::SharedServer server, QString password) {

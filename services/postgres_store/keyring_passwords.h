@@ -16,6 +16,8 @@ namespace merivo::services {
 QString keyringKey(const platform::SharedServer& server);
 // The kept password; nothing when none is kept or no keyring runs.
 QCoro::Task<std::optional<QString>> readKeyringPassword(platform::SharedServer server);
+// The same for the program's start, before its event loop runs: waits at most `timeoutMs`.
+std::optional<QString> readKeyringPasswordNow(const platform::SharedServer& server, int timeoutMs = 3000);
 // Whether the keyring took it.
 QCoro::Task<bool> writeKeyringPassword(platform::SharedServer server, QString password);
 
