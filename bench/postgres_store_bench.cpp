@@ -1,0 +1,214 @@
+// The shared store against a local PostgreSQL 15 of its own (fsync on, 127.0.0.1) holding
+// 10,000 offers: from a program's start to the archive's count, loading everything, saving one
+// changed offer and one new offer (its number settled in the same transaction).
+//
+// `postgres_store_bench --load-test PROGRAMS SECONDS` runs the bounded load test instead:
+// PROGRAMS processes save new offers for SECONDS, then it checks that every save reported as
+// done is stored and that no number was handed out twice.
+
+#include "postgres_state_store.h"
+#include "postgres_test_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using merivo::platform::OfferRow;
+using merivo::platform::SharedServer;
+using merivo::platform::StoreChanges;
+using merivo::platform::StoreProblem;
+using merivo::services::PostgresStateStore;
+using merivo::test::PostgresTestServer;
+
+namespace {
+
+constexpr int archiveSize = 10000;
+
+// An offer of about the size of one with 20 items (2.9 kB of JSON).
+OfferRow offer(const QString& number, qint64 position) {
+    OfferRow row;
+    row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    row.position = position;
+    row.columns.number = number;
+    row.columns.date = QStringLiteral("03.12.2026.");
+    row.columns.time = QStringLiteral("09:05");
+    row.columns.client = QStringLiteral("Ana Kovač");
+    row.columns.object = QStringLiteral("Kuća, Ulica 12");
+    row.columns.currency = QStringLiteral("EUR");
+    row.columns.status = QStringLiteral("draft");
+    row.columns.grandTotal = 1234.5;
+    QByteArray json = "{\"number\":\"" + number.toUtf8() + "\",\"items\":[";
+    for (int item = 0; item < 20; ++item)
+        json += QByteArray(item == 0 ? "" : ",") +
+                "{\"name\":\"Gletanje i bojanje zidova\",\"unit\":\"m2\",\"quantity\":12.5,\"price\":8.4,"
+                "\"type\":\"Rad / ruke\",\"currency\":\"EUR\",\"note\":\"dvaput\"}";
+    row.json = json + "]}";
+    return row;
+}
+
+StoreChanges writing(const OfferRow& row) {
+    StoreChanges changes;
+    changes.offers = {row};
+    return changes;
+}
+
+QString numberOf(int counter) {
+    return QStringLiteral("%1/12.26").arg(counter, 2, 10, QLatin1Char('0'));
+}
+
+struct Archive {
+    std::unique_ptr<PostgresTestServer> server = std::make_unique<PostgresTestServer>(true);
+    SharedServer address{server->host(), server->port(), QString::fromLatin1(PostgresTestServer::database),
+                         QString::fromLatin1(PostgresTestServer::user), false};
+    QList<OfferRow> rows;
+
+    Archive() {
+        PostgresStateStore store(address, QString::fromUtf8(PostgresTestServer::password));
+        for (int start = 0; start < archiveSize; start += 1000) {
+            StoreChanges changes;
+            for (int i = start; i < start + 1000; ++i)
+                changes.offers.append(offer(numberOf(i + 1), -i));
+            if (!store.apply(changes).ok())
+                std::abort();
+            for (OfferRow& row : changes.offers)
+                row.revision = 1;
+            rows += changes.offers;
+        }
+    }
+    std::unique_ptr<PostgresStateStore> program() const {
+        return std::make_unique<PostgresStateStore>(address, QString::fromUtf8(PostgresTestServer::password));
+    }
+};
+
+Archive& archive() {
+    static Archive instance;
+    return instance;
+}
+
+void BM_StartToCount(benchmark::State& state) {
+    Archive& shared = archive();
+    for (auto _ : state) {
+        // A fresh program: connect, check the schema, read the list's columns.
+        auto store = shared.program();
+        const auto columns = store->loadOfferColumns();
+        if (!columns.ok() || columns.value().size() != archiveSize)
+            state.SkipWithError("the archive was not read");
+    }
+}
+BENCHMARK(BM_StartToCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadEverything(benchmark::State& state) {
+    auto store = archive().program();
+    for (auto _ : state) {
+        const auto records = store->load();
+        if (!records.ok() || records.value().offers.size() != archiveSize)
+            state.SkipWithError("the archive was not read");
+    }
+}
+BENCHMARK(BM_LoadEverything)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveChangedOffer(benchmark::State& state) {
+    Archive& shared = archive();
+    auto store = shared.program();
+    OfferRow& row = shared.rows[archiveSize / 2];
+    for (auto _ : state) {
+        if (!store->apply(writing(row)).ok())
+            state.SkipWithError("the save failed");
+        ++row.revision;
+    }
+}
+BENCHMARK(BM_SaveChangedOffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveNewOffer(benchmark::State& state) {
+    Archive& shared = archive();
+    auto store = shared.program();
+    static int counter = archiveSize + 1000; // numbers stay new across repetitions
+    for (auto _ : state) {
+        ++counter;
+        if (!store->apply(writing(offer(numberOf(counter), -counter))).ok())
+            state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveNewOffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One program of the load test: saves new offers until `seconds` are over, each with the next
+// number after the highest stored; a number taken meanwhile is tried again with the next one.
+// Prints how many saves were reported as done.
+int saveUntil(const SharedServer& server, int seconds) {
+    PostgresStateStore store(server, QString::fromUtf8(PostgresTestServer::password));
+    QElapsedTimer clock;
+    clock.start();
+    int saved = 0;
+    while (clock.elapsed() < seconds * 1000) {
+        const auto columns = store.loadOfferColumns();
+        if (!columns.ok())
+            return 2;
+        int highest = 0;
+        for (const OfferRow& row : columns.value())
+            highest = std::max(highest, row.columns.number.section(QLatin1Char('/'), 0, 0).toInt());
+        const auto result = store.apply(writing(offer(numberOf(highest + 1), -highest)));
+        if (result.ok())
+            ++saved;
+        else if (result.problem().kind != StoreProblem::Kind::Conflict)
+            return 3;
+    }
+    std::printf("%d\n", saved);
+    return 0;
+}
+
+int loadTest(int programs, int seconds) {
+    PostgresTestServer server(true);
+    const SharedServer address{server.host(), server.port(), QString::fromLatin1(PostgresTestServer::database),
+                               QString::fromLatin1(PostgresTestServer::user), false};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < programs; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--save-for"), QString::number(server.port()), QString::number(seconds)});
+        processes.push_back(std::move(process));
+    }
+    int reported = 0;
+    for (auto& process : processes) {
+        process->waitForFinished(seconds * 1000 + 120000);
+        if (process->exitCode() != 0) {
+            std::fprintf(stderr, "a program failed with exit code %d\n", process->exitCode());
+            return 1;
+        }
+        reported += QString::fromUtf8(process->readAllStandardOutput()).trimmed().toInt();
+    }
+    PostgresStateStore store(address, QString::fromUtf8(PostgresTestServer::password));
+    const auto columns = store.loadOfferColumns();
+    QSet<QString> numbers;
+    for (const OfferRow& row : columns.value())
+        numbers.insert(row.columns.number);
+    const qsizetype stored = columns.value().size();
+    std::printf("%d programs, %d s: %d saves reported, %lld stored, %lld distinct numbers\n", programs, seconds,
+                reported, static_cast<long long>(stored), static_cast<long long>(numbers.size()));
+    return stored == reported && numbers.size() == stored ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--save-for")) {
+        const SharedServer server{QStringLiteral("127.0.0.1"), arguments[2].toInt(),
+                                  QString::fromLatin1(PostgresTestServer::database),
+                                  QString::fromLatin1(PostgresTestServer::user), false};
+        return saveUntil(server, arguments[3].toInt());
+    }
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--load-test"))
+        return loadTest(arguments[2].toInt(), arguments[3].toInt());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
