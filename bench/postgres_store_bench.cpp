@@ -8,12 +8,12 @@
 
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
+#include "sample_offer_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,8 @@ using merivo::platform::StoreChanges;
 using merivo::platform::StoreProblem;
 using merivo::services::PostgresStateStore;
 using merivo::test::PostgresTestServer;
+using merivo::test::sampleOfferRow;
+using merivo::test::writing;
 
 namespace {
 
@@ -33,30 +35,12 @@ constexpr int archiveSize = 10000;
 
 // An offer of about the size of one with 20 items (2.9 kB of JSON).
 OfferRow offer(const QString& number, qint64 position) {
-    OfferRow row;
-    row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    row.position = position;
-    row.columns.number = number;
-    row.columns.date = QStringLiteral("03.12.2026.");
-    row.columns.time = QStringLiteral("09:05");
-    row.columns.client = QStringLiteral("Ana Kovač");
-    row.columns.object = QStringLiteral("Kuća, Ulica 12");
-    row.columns.currency = QStringLiteral("EUR");
-    row.columns.status = QStringLiteral("draft");
-    row.columns.grandTotal = 1234.5;
     QByteArray json = "{\"number\":\"" + number.toUtf8() + "\",\"items\":[";
     for (int item = 0; item < 20; ++item)
         json += QByteArray(item == 0 ? "" : ",") +
                 "{\"name\":\"Gletanje i bojanje zidova\",\"unit\":\"m2\",\"quantity\":12.5,\"price\":8.4,"
                 "\"type\":\"Rad / ruke\",\"currency\":\"EUR\",\"note\":\"dvaput\"}";
-    row.json = json + "]}";
-    return row;
-}
-
-StoreChanges writing(const OfferRow& row) {
-    StoreChanges changes;
-    changes.offers = {row};
-    return changes;
+    return sampleOfferRow(number, QStringLiteral("Ana Kovač"), position, json + "]}");
 }
 
 QString numberOf(int counter) {
@@ -65,8 +49,7 @@ QString numberOf(int counter) {
 
 struct Archive {
     std::unique_ptr<PostgresTestServer> server = std::make_unique<PostgresTestServer>(true);
-    SharedServer address{server->host(), server->port(), QString::fromLatin1(PostgresTestServer::database),
-                         QString::fromLatin1(PostgresTestServer::user), false};
+    SharedServer address = server->address();
     QList<OfferRow> rows;
 
     Archive() {
@@ -119,7 +102,7 @@ void BM_SaveChangedOffer(benchmark::State& state) {
     auto store = shared.program();
     OfferRow& row = shared.rows[archiveSize / 2];
     for (auto _ : state) {
-        if (!store->apply(writing(row)).ok())
+        if (!store->apply(writing({row})).ok())
             state.SkipWithError("the save failed");
         ++row.revision;
     }
@@ -132,7 +115,7 @@ void BM_SaveNewOffer(benchmark::State& state) {
     static int counter = archiveSize + 1000; // numbers stay new across repetitions
     for (auto _ : state) {
         ++counter;
-        if (!store->apply(writing(offer(numberOf(counter), -counter))).ok())
+        if (!store->apply(writing({offer(numberOf(counter), -counter)})).ok())
             state.SkipWithError("the save failed");
     }
 }
@@ -153,7 +136,7 @@ int saveUntil(const SharedServer& server, int seconds) {
         int highest = 0;
         for (const OfferRow& row : columns.value())
             highest = std::max(highest, row.columns.number.section(QLatin1Char('/'), 0, 0).toInt());
-        const auto result = store.apply(writing(offer(numberOf(highest + 1), -highest)));
+        const auto result = store.apply(writing({offer(numberOf(highest + 1), -highest)}));
         if (result.ok())
             ++saved;
         else if (result.problem().kind != StoreProblem::Kind::Conflict)
@@ -165,8 +148,7 @@ int saveUntil(const SharedServer& server, int seconds) {
 
 int loadTest(int programs, int seconds) {
     PostgresTestServer server(true);
-    const SharedServer address{server.host(), server.port(), QString::fromLatin1(PostgresTestServer::database),
-                               QString::fromLatin1(PostgresTestServer::user), false};
+    const SharedServer address = server.address();
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int i = 0; i < programs; ++i) {
         auto process = std::make_unique<QProcess>();

@@ -17,12 +17,6 @@ using platform::StoreResult;
 
 namespace {
 
-void run(QSqlDatabase& db, const char* statement) {
-    QSqlQuery query(db);
-    if (!query.exec(QString::fromLatin1(statement)))
-        throw ServerConnectionFailure{query.lastError()};
-}
-
 QString conflictText(const server::Conflict& conflict) {
     if (conflict.deleted)
         return QStringLiteral("the offer was deleted on the server meanwhile");
@@ -121,15 +115,15 @@ StoreResult<T> PostgresStateStore::withConnection(StoreProblem::Kind failureKind
 }
 
 StoreResult<platform::StoredRecords> PostgresStateStore::load() {
-    return withConnection<platform::StoredRecords>(StoreProblem::Kind::Unreadable,
-                                                   [](QSqlDatabase& db) -> StoreResult<platform::StoredRecords> {
-                                                       // One snapshot: the rows come from one moment, whatever
-                                                       // colleagues write meanwhile.
-                                                       run(db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-                                                       platform::StoredRecords records = server::readRecords(db);
-                                                       run(db, "COMMIT");
-                                                       return records;
-                                                   });
+    return withConnection<platform::StoredRecords>(
+        StoreProblem::Kind::Unreadable, [](QSqlDatabase& db) -> StoreResult<platform::StoredRecords> {
+            // One snapshot: the rows come from one moment, whatever
+            // colleagues write meanwhile.
+            runStatement(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+            platform::StoredRecords records = server::readRecords(db);
+            runStatement(db, QStringLiteral("COMMIT"));
+            return records;
+        });
 }
 
 StoreResult<QList<platform::OfferRow>> PostgresStateStore::loadOfferColumns() {
@@ -142,18 +136,18 @@ StoreResult<> PostgresStateStore::apply(const platform::StoreChanges& changes) {
     if (changes.isEmpty())
         return {};
     return withConnection<std::monostate>(StoreProblem::Kind::WriteRefused, [&](QSqlDatabase& db) -> StoreResult<> {
-        run(db, "BEGIN");
+        runStatement(db, QStringLiteral("BEGIN"));
         try {
             server::writeChanges(db, changes, m_author);
         } catch (const server::Conflict& conflict) {
-            run(db, "ROLLBACK");
+            runStatement(db, QStringLiteral("ROLLBACK"));
             return StoreProblem{StoreProblem::Kind::Conflict, conflictText(conflict)};
         } catch (const server::NumberTaken& taken) {
-            run(db, "ROLLBACK");
+            runStatement(db, QStringLiteral("ROLLBACK"));
             return StoreProblem{StoreProblem::Kind::Conflict,
                                 QStringLiteral("the number %1 was given to another offer meanwhile").arg(taken.number)};
         }
-        run(db, "COMMIT");
+        runStatement(db, QStringLiteral("COMMIT"));
         return {};
     });
 }

@@ -7,6 +7,22 @@ QString ServerConnectionFailure::text() const {
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+void prepareStatement(QSqlQuery& query, const QString& sql) {
+    if (!query.prepare(sql))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+void runStatement(QSqlQuery& query) {
+    if (!query.exec())
+        throw ServerConnectionFailure{query.lastError()};
+}
+
+void runStatement(QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw ServerConnectionFailure{query.lastError()};
+}
+
 QString serverConnectOptions(const platform::SharedServer& server) {
     // A server that does not answer within a few seconds is reported as unreachable rather than
     // left hanging.

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 namespace merivo::services {
@@ -21,6 +22,12 @@ struct ServerConnectionFailure {
 // server offers it, or demanded when `server.requireTls`. Throws ServerConnectionFailure.
 QSqlDatabase openServerConnection(const platform::SharedServer& server, const QString& password,
                                   const QString& connectionName);
+
+// The statements' common steps, raising ServerConnectionFailure: a statement the server refused
+// to prepare (a lost connection, most often) fails at once rather than at its execution.
+void prepareStatement(QSqlQuery& query, const QString& sql);
+void runStatement(QSqlQuery& query);
+void runStatement(QSqlDatabase& db, const QString& sql);
 
 // The fixed connection options: only our own values go there, never anything a user typed
 // (the driver quotes host, database and user itself).

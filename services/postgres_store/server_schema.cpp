@@ -39,29 +39,11 @@ const QList<SchemaStep> steps = {
      }},
 };
 
-// A statement the server refused to prepare (a lost connection, most often) fails here rather
-// than at its execution.
-void prepare(QSqlQuery& query, const QString& sql) {
-    if (!query.prepare(sql))
-        throw ServerConnectionFailure{query.lastError()};
-}
-
-void run(QSqlQuery& query) {
-    if (!query.exec())
-        throw ServerConnectionFailure{query.lastError()};
-}
-
-void run(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw ServerConnectionFailure{query.lastError()};
-}
-
 bool hasVersionTable(QSqlDatabase& db) {
     QSqlQuery query(db);
-    prepare(query, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    prepareStatement(query, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
     query.addBindValue(QStringLiteral("merivo_schema"));
-    run(query);
+    runStatement(query);
     return query.next() && query.value(0).toBool();
 }
 
@@ -83,8 +65,8 @@ int serverSchemaVersion(QSqlDatabase& db) {
     if (!hasVersionTable(db))
         return 0;
     QSqlQuery query(db);
-    prepare(query, QStringLiteral("SELECT coalesce(max(version), 0) FROM merivo_schema"));
-    run(query);
+    prepareStatement(query, QStringLiteral("SELECT coalesce(max(version), 0) FROM merivo_schema"));
+    runStatement(query);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -92,31 +74,31 @@ void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& schemaSteps)
     const int target = schemaSteps.constLast().version;
     for (const SchemaStep& step : schemaSteps) {
         // Explicit BEGIN/COMMIT: Qt's transaction() would not let a failed statement end it.
-        run(db, QStringLiteral("BEGIN"));
+        runStatement(db, QStringLiteral("BEGIN"));
         try {
             QSqlQuery lock(db);
-            prepare(lock, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+            prepareStatement(lock, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
             lock.addBindValue(migrationLockKey);
-            run(lock);
+            runStatement(lock);
             if (!hasVersionTable(db))
-                run(db, QStringLiteral("CREATE TABLE merivo_schema(version integer PRIMARY KEY, "
-                                       "migrated_at timestamptz NOT NULL DEFAULT now(), "
-                                       "by_program text NOT NULL DEFAULT '')"));
+                runStatement(db, QStringLiteral("CREATE TABLE merivo_schema(version integer PRIMARY KEY, "
+                                                "migrated_at timestamptz NOT NULL DEFAULT now(), "
+                                                "by_program text NOT NULL DEFAULT '')"));
             const int version = serverSchemaVersion(db);
             if (version > target)
                 throw NewerServerSchema{version};
             if (version >= step.version) {
-                run(db, QStringLiteral("COMMIT"));
+                runStatement(db, QStringLiteral("COMMIT"));
                 continue;
             }
             for (const char* statement : step.statements)
-                run(db, QString::fromUtf8(statement));
+                runStatement(db, QString::fromUtf8(statement));
             QSqlQuery record(db);
-            prepare(record, QStringLiteral("INSERT INTO merivo_schema(version, by_program) VALUES(?, ?)"));
+            prepareStatement(record, QStringLiteral("INSERT INTO merivo_schema(version, by_program) VALUES(?, ?)"));
             record.addBindValue(step.version);
             record.addBindValue(QStringLiteral("Merivo"));
-            run(record);
-            run(db, QStringLiteral("COMMIT"));
+            runStatement(record);
+            runStatement(db, QStringLiteral("COMMIT"));
         } catch (...) {
             rollback(db);
             throw;

@@ -13,18 +13,6 @@ namespace {
 // same number at once. Merivo's own key; migrations use another.
 constexpr qint64 numberingLockKey = 0x4D657269766F02; // "Merivo" 2
 
-// A statement the server refused to prepare (a lost connection, most often) fails here rather
-// than at its execution.
-void prepare(QSqlQuery& query, const QString& sql) {
-    if (!query.prepare(sql))
-        throw ServerConnectionFailure{query.lastError()};
-}
-
-void run(QSqlQuery& query) {
-    if (!query.exec())
-        throw ServerConnectionFailure{query.lastError()};
-}
-
 const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
                                  "grand_total, status";
 
@@ -49,9 +37,10 @@ QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // Two colleagues' new offers may take the same position: the later one shows first.
-    prepare(query, QStringLiteral("SELECT %1%2 FROM offers ORDER BY position, changed_at DESC, id")
-                       .arg(QString::fromLatin1(offerColumns), withJson ? QStringLiteral(", json") : QString()));
-    run(query);
+    prepareStatement(query,
+                     QStringLiteral("SELECT %1%2 FROM offers ORDER BY position, changed_at DESC, id")
+                         .arg(QString::fromLatin1(offerColumns), withJson ? QStringLiteral(", json") : QString()));
+    runStatement(query);
     QList<platform::OfferRow> rows;
     while (query.next()) {
         rows.append(offerRowAt(query));
@@ -64,9 +53,9 @@ QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
 // The row as it stands now, to tell a changed offer from a deleted one and to name who changed it.
 Conflict conflictFor(QSqlDatabase& db, const QString& id) {
     QSqlQuery query(db);
-    prepare(query, QStringLiteral("SELECT changed_by, changed_at FROM offers WHERE id = ?"));
+    prepareStatement(query, QStringLiteral("SELECT changed_by, changed_at FROM offers WHERE id = ?"));
     query.addBindValue(id);
-    run(query);
+    runStatement(query);
     if (!query.next())
         return {id, true, {}, {}};
     return {id, false, query.value(0).toString(), query.value(1).toDateTime().toUTC()};
@@ -75,15 +64,15 @@ Conflict conflictFor(QSqlDatabase& db, const QString& id) {
 void settleNumber(QSqlDatabase& db, const platform::OfferRow& row, bool& locked) {
     QSqlQuery query(db);
     if (!locked) {
-        prepare(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+        prepareStatement(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
         query.addBindValue(numberingLockKey);
-        run(query);
+        runStatement(query);
         locked = true;
     }
-    prepare(query, QStringLiteral("SELECT 1 FROM offers WHERE number = ? AND id <> ? LIMIT 1"));
+    prepareStatement(query, QStringLiteral("SELECT 1 FROM offers WHERE number = ? AND id <> ? LIMIT 1"));
     query.addBindValue(row.columns.number);
     query.addBindValue(row.id);
-    run(query);
+    runStatement(query);
     if (query.next())
         throw NumberTaken{row.id, row.columns.number};
 }
@@ -113,11 +102,11 @@ void bindColumns(QSqlQuery& query, const platform::OfferRow& row, const QString&
 // tried again, finding exactly it stored counts as done, not as a colleague's change.
 bool alreadyStored(QSqlDatabase& db, const platform::OfferRow& row) {
     QSqlQuery query(db);
-    prepare(query, QStringLiteral("SELECT 1 FROM offers WHERE id = ? AND revision = ? AND json = ?"));
+    prepareStatement(query, QStringLiteral("SELECT 1 FROM offers WHERE id = ? AND revision = ? AND json = ?"));
     query.addBindValue(row.id);
     query.addBindValue(row.revision + 1);
     query.addBindValue(QString::fromUtf8(row.json));
-    run(query);
+    runStatement(query);
     return query.next();
 }
 
@@ -125,19 +114,20 @@ void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const 
     if (rows.isEmpty())
         return;
     QSqlQuery insert(db);
-    prepare(
+    prepareStatement(
         insert,
         QStringLiteral(
             "INSERT INTO offers(id, position, revision, changed_at, changed_by, number, date, time, client, object, "
             "currency, grand_total, status, json) VALUES(:id, :position, :revision + 1, now(), :changed_by, :number, "
             ":date, :time, :client, :object, :currency, :grand_total, :status, :json) ON CONFLICT(id) DO NOTHING"));
     QSqlQuery update(db);
-    prepare(update,
-            QStringLiteral(
-                "UPDATE offers SET position = :position, revision = revision + 1, changed_at = now(), "
-                "changed_by = :changed_by, number = :number, date = :date, time = :time, client = :client, "
-                "object = :object, currency = :currency, grand_total = :grand_total, status = :status, json = :json "
-                "WHERE id = :id AND revision = :revision"));
+    prepareStatement(
+        update,
+        QStringLiteral(
+            "UPDATE offers SET position = :position, revision = revision + 1, changed_at = now(), "
+            "changed_by = :changed_by, number = :number, date = :date, time = :time, client = :client, "
+            "object = :object, currency = :currency, grand_total = :grand_total, status = :status, json = :json "
+            "WHERE id = :id AND revision = :revision"));
     bool locked = false;
     for (const platform::OfferRow& row : rows) {
         const bool isNew = row.revision == 0;
@@ -145,7 +135,7 @@ void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const 
             settleNumber(db, row, locked);
         QSqlQuery& query = isNew ? insert : update;
         bindColumns(query, row, author);
-        run(query);
+        runStatement(query);
         if (query.numRowsAffected() != 1 && !alreadyStored(db, row))
             throw conflictFor(db, row.id);
     }
@@ -154,37 +144,38 @@ void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const 
 void writePrices(QSqlDatabase& db, const platform::StoreChanges& changes) {
     QSqlQuery query(db);
     if (changes.prices) {
-        prepare(query, QStringLiteral("INSERT INTO prices(position, json) VALUES(?, ?) "
-                                      "ON CONFLICT(position) DO UPDATE SET json = excluded.json"));
+        prepareStatement(query, QStringLiteral("INSERT INTO prices(position, json) VALUES(?, ?) "
+                                               "ON CONFLICT(position) DO UPDATE SET json = excluded.json"));
         for (const platform::PriceRow& row : *changes.prices) {
             query.bindValue(0, row.position);
             query.bindValue(1, QString::fromUtf8(row.json));
-            run(query);
+            runStatement(query);
         }
     }
     if (changes.priceCount >= 0) {
-        prepare(query, QStringLiteral("DELETE FROM prices WHERE position >= ?"));
+        prepareStatement(query, QStringLiteral("DELETE FROM prices WHERE position >= ?"));
         query.addBindValue(changes.priceCount);
-        run(query);
+        runStatement(query);
     }
 }
 
 void writeSetAside(QSqlDatabase& db, const QList<platform::SetAsideEntry>& entries) {
     QSqlQuery keep(db);
-    prepare(keep, QStringLiteral("INSERT INTO set_aside(key, value, reason, set_aside_at) SELECT ?, ?, ?, now() "
-                                 "WHERE NOT EXISTS (SELECT 1 FROM set_aside WHERE key = ? AND value = ?)"));
+    prepareStatement(keep,
+                     QStringLiteral("INSERT INTO set_aside(key, value, reason, set_aside_at) SELECT ?, ?, ?, now() "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM set_aside WHERE key = ? AND value = ?)"));
     QSqlQuery remove(db);
-    prepare(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
+    prepareStatement(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
     for (const platform::SetAsideEntry& entry : entries) {
         keep.bindValue(0, entry.key);
         keep.bindValue(1, entry.text);
         keep.bindValue(2, entry.reason);
         keep.bindValue(3, entry.key);
         keep.bindValue(4, entry.text);
-        run(keep);
+        runStatement(keep);
         if (!entry.offerId.isEmpty()) {
             remove.bindValue(0, entry.offerId);
-            run(remove);
+            runStatement(remove);
         }
     }
 }
@@ -194,20 +185,21 @@ void writeSetAside(QSqlDatabase& db, const QList<platform::SetAsideEntry>& entri
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author) {
     writeSetAside(db, changes.setAside);
     QSqlQuery remove(db);
-    prepare(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
+    prepareStatement(remove, QStringLiteral("DELETE FROM offers WHERE id = ?"));
     for (const QString& id : changes.deletedOffers) {
         remove.bindValue(0, id);
-        run(remove);
+        runStatement(remove);
     }
     writeOffers(db, changes.offers, author);
     writePrices(db, changes);
     if (changes.settings) {
         QSqlQuery query(db);
-        prepare(query,
-                QStringLiteral(
-                    "INSERT INTO settings(id, json) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET json = excluded.json"));
+        prepareStatement(
+            query,
+            QStringLiteral(
+                "INSERT INTO settings(id, json) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET json = excluded.json"));
         query.addBindValue(QString::fromUtf8(*changes.settings));
-        run(query);
+        runStatement(query);
     }
 }
 
@@ -216,12 +208,12 @@ platform::StoredRecords readRecords(QSqlDatabase& db) {
     records.offers = readOffers(db, true);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    prepare(query, QStringLiteral("SELECT json FROM settings WHERE id = 1"));
-    run(query);
+    prepareStatement(query, QStringLiteral("SELECT json FROM settings WHERE id = 1"));
+    runStatement(query);
     if (query.next())
         records.settings = query.value(0).toString().toUtf8();
-    prepare(query, QStringLiteral("SELECT json FROM prices ORDER BY position"));
-    run(query);
+    prepareStatement(query, QStringLiteral("SELECT json FROM prices ORDER BY position"));
+    runStatement(query);
     while (query.next())
         records.prices.append(query.value(0).toString().toUtf8());
     return records;

@@ -36,7 +36,7 @@ protected:
     }
 
     static SharedServer address(const QString& database = QString::fromLatin1(PostgresTestServer::database)) {
-        return {server->host(), server->port(), database, QString::fromLatin1(PostgresTestServer::user), false};
+        return server->address(database);
     }
     static QString password() { return QString::fromUtf8(PostgresTestServer::password); }
 
@@ -105,9 +105,7 @@ TEST_F(ConnectionCheck, APasswordFileCountsOnlyWhenOthersCannotReadIt) {
 }
 
 TEST_F(ConnectionCheck, TheArchivesVersionIsReported) {
-    const QString database = QStringLiteral("versions");
-    server->superuserSql(
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, QLatin1String(PostgresTestServer::user)));
+    const QString database = server->createDatabase(QStringLiteral("versions"));
     const QList<SchemaStep> today = serverSchemaSteps();
     QList<SchemaStep> later = today;
     later.append({currentServerSchemaVersion() + 1, {"CREATE TABLE later_things(id int)"}});

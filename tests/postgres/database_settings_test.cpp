@@ -89,8 +89,7 @@ TEST(DatabaseSettings, TestConnectionRunsOnAWorkerAndFindsThePasswordFile) {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     LocalDatabaseSettings settings(folder.filePath(QStringLiteral("database.ini")));
-    const SharedServer address{server.host(), server.port(), QStringLiteral("merivo"),
-                               QString::fromLatin1(PostgresTestServer::user), false};
+    const SharedServer address = server.address();
     EXPECT_EQ(waitForTask(settings.testConnection(address, QString())).verdict, ConnectionVerdict::EmptyDatabase);
     EXPECT_EQ(waitForTask(settings.testConnection(address, QStringLiteral("wrong"))).verdict,
               ConnectionVerdict::WrongPassword);

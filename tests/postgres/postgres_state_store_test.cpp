@@ -4,6 +4,7 @@
 
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
+#include "sample_offer_row.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,28 +21,14 @@ using merivo::platform::StoreChanges;
 using merivo::platform::StoreProblem;
 using merivo::services::PostgresStateStore;
 using merivo::test::PostgresTestServer;
+using merivo::test::sampleOfferRow;
+using merivo::test::writing;
 
 namespace {
 
 OfferRow offer(const QString& number, const QString& client = QStringLiteral("Ana"), qint64 position = 0) {
-    OfferRow row;
-    row.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    row.position = position;
-    row.columns.number = number;
-    row.columns.date = QStringLiteral("03.12.2026.");
-    row.columns.time = QStringLiteral("09:05");
-    row.columns.client = client;
-    row.columns.object = QStringLiteral("Kuća");
-    row.columns.currency = QStringLiteral("EUR");
-    row.columns.grandTotal = 125.5;
-    row.json = QStringLiteral("{\"number\":\"%1\",\"client\":\"%2\"}").arg(number, client).toUtf8();
-    return row;
-}
-
-StoreChanges writing(const QList<OfferRow>& rows) {
-    StoreChanges changes;
-    changes.offers = rows;
-    return changes;
+    return sampleOfferRow(number, client, position,
+                          QStringLiteral("{\"number\":\"%1\",\"client\":\"%2\"}").arg(number, client).toUtf8());
 }
 
 // The counter of a number such as "07/12.26".
@@ -79,11 +66,7 @@ protected:
     void SetUp() override {
         if (!server->running())
             server->start();
-        address = {server->host(), server->port(),
-                   QStringLiteral("store_") + QUuid::createUuid().toString(QUuid::Id128).left(12),
-                   QString::fromLatin1(PostgresTestServer::user), false};
-        server->superuserSql(QStringLiteral("CREATE DATABASE %1 OWNER %2")
-                                 .arg(address.database, QLatin1String(PostgresTestServer::user)));
+        address = server->address(server->createDatabase(QStringLiteral("store")));
     }
 
     std::unique_ptr<PostgresStateStore> program() const {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUuid>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -138,6 +139,12 @@ void PostgresTestServer::stop(const char* mode) {
                 &output) != 0)
         fail(QStringLiteral("pg_ctl stop failed"), output);
     m_running = false;
+}
+
+QString PostgresTestServer::createDatabase(const QString& prefix) const {
+    const QString name = prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    superuserSql(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, QLatin1String(user)));
+    return name;
 }
 
 QString PostgresTestServer::superuserSql(const QString& sql, const QString& onDatabase) const {

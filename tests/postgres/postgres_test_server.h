@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database_choice.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +38,13 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
     QString socketFolder() const { return m_folder.path(); }
+
+    // A new, empty database owned by `user`, named `prefix` and a random part; returns its name.
+    QString createDatabase(const QString& prefix) const;
+    // How a program reaches `database` (default: the one made at the start) as `user`, over TCP.
+    platform::SharedServer address(const QString& database = QString::fromLatin1(PostgresTestServer::database)) const {
+        return {host(), m_port, database, QString::fromLatin1(user), false};
+    }
 
     // Runs SQL as the superuser through the socket and returns psql's unaligned output (one line
     // per row, "|" between columns). Throws std::runtime_error when psql fails.

@@ -6,7 +6,6 @@
 #include "server_schema.h"
 
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -33,15 +32,9 @@ protected:
     static void TearDownTestSuite() { server.reset(); }
 
     // Every test gets a database of its own.
-    void SetUp() override {
-        database = QStringLiteral("schema_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        server->superuserSql(
-            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, QLatin1String(PostgresTestServer::user)));
-    }
+    void SetUp() override { database = server->createDatabase(QStringLiteral("schema")); }
 
-    SharedServer address() const {
-        return {server->host(), server->port(), database, QString::fromLatin1(PostgresTestServer::user), false};
-    }
+    SharedServer address() const { return server->address(database); }
 
     QSqlDatabase connect(const QString& name) {
         return openServerConnection(address(), QString::fromUtf8(PostgresTestServer::password), name);
