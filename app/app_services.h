@@ -5,6 +5,7 @@
 #include "platform/downloads_saver.h"
 #include "platform/gallery_saver.h"
 #include "platform/image_picker.h"
+#include "platform/mail_program.h"
 #include "platform/path_service.h"
 #include "platform/printing.h"
 #include "platform/state_store.h"
@@ -23,6 +24,7 @@ struct AppServices {
     platform::Printing* printing = nullptr;
     platform::UrlLauncher* urlLauncher = nullptr;
     platform::DatabaseSettings* databaseSettings = nullptr;
+    platform::MailProgram* mailProgram = nullptr; // none where the desktop offers no way to attach a file
     const Clock* clock = nullptr;
 };
 

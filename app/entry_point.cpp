@@ -55,6 +55,7 @@ extern "C" __attribute__((visibility("default"))) void merivo_app_main(int argc,
     services.printing = merivo::engine::service<merivo::platform::Printing>();
     services.urlLauncher = merivo::engine::service<merivo::platform::UrlLauncher>();
     services.databaseSettings = merivo::engine::service<merivo::platform::DatabaseSettings>();
+    services.mailProgram = merivo::engine::service<merivo::platform::MailProgram>();
     if (!services.store) {
         std::fprintf(stderr, "Merivo: no preferences store is registered; nothing will be saved\n");
         services.store = &unavailableStore;

@@ -365,6 +365,9 @@ constexpr CatalogueEntry entries[] = {
       "Einige Änderungen sind noch nicht gespeichert.", "Alcune modifiche non sono ancora state salvate.",
       "Nekatere spremembe še niso shranjene."}},
     {"closeAnyway", {"Ipak zatvori", "Close anyway", "Trotzdem schließen", "Chiudi comunque", "Vseeno zapri"}},
+    // Exports: the saved file shown in its folder
+    {"showInFolder",
+     {"Prikaži u mapi", "Show in folder", "Im Ordner anzeigen", "Mostra nella cartella", "Pokaži v mapi"}},
 };
 
 } // namespace

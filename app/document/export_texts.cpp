@@ -50,10 +50,18 @@ QByteArray formEncode(const QString& text) {
     return encoded;
 }
 
-QUrl emailComposeUrl(const QString& subject, const QString& body) {
-    const QByteArray address =
-        QByteArray(composeAddress) + "?view=cm&fs=1&su=" + formEncode(subject) + "&body=" + formEncode(body);
+QUrl emailComposeUrl(const QString& recipient, const QString& subject, const QString& body) {
+    QByteArray address = QByteArray(composeAddress) + "?view=cm&fs=1";
+    if (!recipient.isEmpty())
+        address += "&to=" + formEncode(recipient);
+    address += "&su=" + formEncode(subject) + "&body=" + formEncode(body);
     return QUrl::fromEncoded(address, QUrl::StrictMode);
+}
+
+QString savedMessage(const char* key, const QString& fileName) {
+    if (fileName.isEmpty())
+        return text::trc(key);
+    return text::trc(key) + QLatin1Char('\n') + fileName;
 }
 
 } // namespace merivo

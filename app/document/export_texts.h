@@ -21,7 +21,12 @@ QString emailBody(const QString& offerNumber);
 // letters, digits and - _ . ! ~ * ' ( ) as %XX.
 QByteArray formEncode(const QString& text);
 
-// The web mail compose page with the subject and text filled in (keys view, fs, su, body).
-QUrl emailComposeUrl(const QString& subject, const QString& body);
+// The web mail compose page with the recipient (key to, left out when empty), the subject and the
+// text filled in (keys view, fs, to, su, body).
+QUrl emailComposeUrl(const QString& recipient, const QString& subject, const QString& body);
+
+// A message that something was saved, naming the file the user will look for: the catalogue text of
+// `key`, and the file's name on a line of its own.
+QString savedMessage(const char* key, const QString& fileName);
 
 } // namespace merivo

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPointer>
@@ -24,6 +25,7 @@ namespace merivo {
 namespace {
 
 const QString exportFolder = QStringLiteral("Merivo"); // the Downloads sub-folder and the album
+const QString pdfMimeType = QStringLiteral("application/pdf");
 constexpr double jpgDpi = 150;
 constexpr int jpgQuality = 95;
 
@@ -60,6 +62,29 @@ struct BuiltPdf {
     QByteArray bytes;
     std::exception_ptr failure;
 };
+
+// Where a saved PDF went on this computer's disk, when the saver tells it; empty otherwise.
+QString localPathOf(const std::optional<platform::SavedFile>& saved) {
+    if (!saved)
+        return {};
+    if (saved->path && !saved->path->isEmpty())
+        return *saved->path;
+    if (saved->uri) {
+        const QUrl uri(*saved->uri);
+        if (uri.isLocalFile())
+            return uri.toLocalFile();
+    }
+    return {};
+}
+
+// The name the user will find the saved file under: the saver's, which may differ from the one asked
+// for ("ponuda (2).pdf"), else the last part of its path, else the name asked for.
+QString savedFileName(const std::optional<platform::SavedFile>& saved, const QString& asked) {
+    if (saved && saved->fileName && !saved->fileName->isEmpty())
+        return *saved->fileName;
+    const QString path = localPathOf(saved);
+    return path.isEmpty() ? asked : QFileInfo(path).fileName();
+}
 
 QByteArray encodeJpeg(const QImage& page) {
     QImage opaque = page;
@@ -117,21 +142,21 @@ QCoro::Task<> PreviewPage::_savePdf() {
         co_return;
     QPointer<PreviewPage> self(this);
     platform::DownloadsSaver* saver = m_services.downloads;
-    QString fileName = _fileName(QStringLiteral("pdf"));
-    QString mimeType = QStringLiteral("application/pdf");
-    QString folder = exportFolder;
+    const QString fileName = _fileName(QStringLiteral("pdf"));
     QString message;
+    QString savedPath;
     try {
         QByteArray pdf = co_await _makePdf();
-        const std::optional<platform::SavedFile> saved = co_await required(saver)->saveBytes(
-            std::move(pdf), std::move(fileName), std::move(mimeType), std::move(folder));
+        const std::optional<platform::SavedFile> saved =
+            co_await required(saver)->saveBytes(std::move(pdf), fileName, pdfMimeType, exportFolder);
         const bool located = saved && (saved->uri || saved->path);
-        message = text::trc(located ? "pdfSaved" : "pdfNotSaved");
+        message = located ? savedMessage("pdfSaved", savedFileName(saved, fileName)) : text::trc("pdfNotSaved");
+        savedPath = localPathOf(saved);
     } catch (...) {
         message = failureMessage("pdfError");
     }
     if (stillShown(self))
-        endExport(message);
+        endExport(message, savedPath);
 }
 
 QCoro::Task<> PreviewPage::_print() {
@@ -158,21 +183,22 @@ QCoro::Task<> PreviewPage::_saveJpg() {
         co_return;
     QPointer<PreviewPage> self(this);
     platform::GallerySaver* gallery = m_services.gallery;
-    QString fileName = _fileName(QStringLiteral("jpg"));
+    const QString fileName = _fileName(QStringLiteral("jpg"));
     QString message;
+    QString savedPath;
     try {
         QByteArray jpeg = co_await _captureJpg();
         QString album = exportFolder;
         const bool allowed = co_await required(gallery)->hasAccess(album);
         if (!allowed)
             co_await gallery->requestAccess(album); // the save is tried whatever the answer
-        co_await gallery->saveImage(std::move(jpeg), std::move(album), std::move(fileName));
-        message = text::trc("jpgSaved");
+        savedPath = co_await gallery->saveImage(std::move(jpeg), std::move(album), fileName);
+        message = savedMessage("jpgSaved", savedPath.isEmpty() ? fileName : QFileInfo(savedPath).fileName());
     } catch (...) {
         message = failureMessage("jpgError");
     }
     if (stillShown(self))
-        endExport(message);
+        endExport(message, savedPath);
 }
 
 QCoro::Task<> PreviewPage::_emailPdf() {
@@ -180,17 +206,54 @@ QCoro::Task<> PreviewPage::_emailPdf() {
         co_return;
     QPointer<PreviewPage> self(this);
     platform::UrlLauncher* launcher = m_services.urlLauncher;
-    QUrl compose = emailComposeUrl(offerHeading(m_offer.number), emailBody(m_offer.number));
+    platform::MailProgram* mailProgram = m_services.mailProgram;
+    platform::DownloadsSaver* saver = m_services.downloads;
+    const QString fileName = _fileName(QStringLiteral("pdf"));
+    // Everything awaited below is made before the try block: GCC 12 may destroy locals of a block
+    // with a co_await twice.
+    platform::MailDraft draft{
+        m_offer.clientEmail.trimmed(), offerHeading(m_offer.number), emailBody(m_offer.number), {}};
+    QUrl compose = emailComposeUrl(draft.recipient, draft.subject, draft.body);
+    std::optional<platform::SavedFile> saved;
+    QByteArray pdf;
+    bool attaching = false;
+    bool opened = false;
     QString message;
+    QString savedPath;
     try {
-        const bool opened = co_await required(launcher)->launch(std::move(compose));
+        // With a mail program the PDF goes along: saved as by "Save PDF", then attached.
+        if (mailProgram && saver)
+            attaching = co_await mailProgram->available();
+        if (attaching) {
+            pdf = co_await _makePdf();
+            saved = co_await saver->saveBytes(std::move(pdf), fileName, pdfMimeType, exportFolder);
+            savedPath = localPathOf(saved);
+            if (savedPath.isEmpty())
+                throw Error(text::trc("pdfNotSaved"));
+            draft.attachmentPath = savedPath;
+            opened = co_await mailProgram->compose(draft);
+            if (opened)
+                message = savedMessage("pdfSaved", savedFileName(saved, fileName));
+        }
+        // Without one, or when it does not open: the web mail's compose page, whose text tells where
+        // the PDF is.
+        if (!opened)
+            opened = co_await required(launcher)->launch(compose);
         if (!opened)
             throw Error(QStringLiteral("Nije moguće otvoriti e-mail program."));
     } catch (...) {
         message = failureMessage("sendError");
     }
     if (stillShown(self))
-        endExport(message);
+        endExport(message, savedPath);
+}
+
+void PreviewPage::_showInFolder(const QString& savedPath) {
+    platform::UrlLauncher* launcher = m_services.urlLauncher;
+    if (!launcher)
+        return;
+    // The folder opens in the desktop's file manager.
+    launcher->launch(QUrl::fromLocalFile(QFileInfo(savedPath).absolutePath()));
 }
 
 } // namespace merivo

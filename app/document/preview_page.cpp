@@ -73,11 +73,14 @@ QWidget* PreviewPage::buttonBar() {
     const std::array<std::function<void()>, 4> actions{[this] { _savePdf(); }, [this] { _print(); },
                                                        [this] { _saveJpg(); }, [this] { _emailPdf(); }};
     for (int i = 0; i < 4; ++i) {
-        auto* button = new QPushButton(icons[i], QString());
+        const bool filled = i == 3;
+        // On the filled button the icon is white like its label, as on every filled button.
+        auto* button =
+            new QPushButton(filled ? ui::icons::tinted(icons[i], ui::theme::onPrimary()) : icons[i], QString());
         button->setIconSize(QSize(19, 19));
         // Equal halves whatever the labels' lengths.
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        if (i == 3)
+        if (filled)
             button->setObjectName(QStringLiteral("filledButton"));
         connect(button, &QPushButton::clicked, this, actions[i]);
         grid->addWidget(button, i / 2, i % 2);
@@ -125,8 +128,10 @@ bool PreviewPage::beginExport(int button) {
     return true;
 }
 
-void PreviewPage::endExport(const QString& message) {
-    if (!message.isEmpty())
+void PreviewPage::endExport(const QString& message, const QString& savedPath) {
+    if (!savedPath.isEmpty() && m_services.urlLauncher)
+        showMessage(message, text::trc("showInFolder"), [this, savedPath] { _showInFolder(savedPath); });
+    else if (!message.isEmpty())
         showMessage(message);
     setBusy(false);
 }

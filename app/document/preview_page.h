@@ -19,9 +19,10 @@ class PreviewSpinner;
 class PreviewViewer;
 
 // The offer laid out as a document on screen, in a zoom-and-pan viewer, with the four exports:
-// save the PDF into Downloads, print it, save its first page as a JPG picture, and open a web mail
-// compose page. One export runs at a time; while it runs the document gives way to a progress
-// indicator and the buttons are disabled. The screen only reads the offer and returns nothing.
+// save the PDF into Downloads, print it, save its first page as a JPG picture, and send it by
+// e-mail (attached in the desktop's mail program, or through a web mail compose page). One export runs at a time; while
+// it runs the document gives way to a progress indicator and the buttons are disabled. The screen only reads the offer
+// and returns nothing.
 class PreviewPage : public ui::Page {
     Q_OBJECT
 public:
@@ -51,6 +52,8 @@ public:
     QCoro::Task<QByteArray> _makePdf();
     // "ponuda_<number with / as _>.<extension>".
     QString _fileName(const QString& extension) const;
+    // Opens the folder of a saved export in the desktop's file manager.
+    void _showInFolder(const QString& savedPath);
 
 protected:
     void retranslate() override;
@@ -62,8 +65,9 @@ private:
     void setTexts();
     // Starts an export unless one runs already.
     bool beginExport(int button);
-    // Ends an export: the message (if any) and the screen back to the document.
-    void endExport(const QString& message);
+    // Ends an export: the message (if any) and the screen back to the document. A message about a
+    // file saved at `savedPath` offers to show it in its folder.
+    void endExport(const QString& message, const QString& savedPath = {});
     void setBusy(bool busy);
 
     const Offer& m_offer;

@@ -13,10 +13,6 @@
 
 namespace merivo::ui {
 
-namespace {
-constexpr int maximumBodyWidth = 960;
-}
-
 Page::Page(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
@@ -62,14 +58,14 @@ Page::Page(QWidget* parent)
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_body);
 
-    m_messageBar = new MessageBar(this);
-
     m_outerLayout = new QVBoxLayout(this);
     m_outerLayout->setContentsMargins(0, 0, 0, 0);
     m_outerLayout->setSpacing(0);
     m_outerLayout->addWidget(m_titleBar);
     m_outerLayout->addWidget(m_scrollArea, 1);
-    m_outerLayout->addWidget(m_messageBar);
+
+    // Over the page, outside its layout: a message never moves or shrinks the content.
+    m_messageBar = new MessageBar(this);
 }
 
 Page::~Page() {
@@ -142,6 +138,7 @@ void Page::setBottomBar(QWidget* bar) {
     if (m_bottomBar)
         delete m_bottomBar;
     m_bottomBar = bar;
+    m_messageBar->floatAbove(bar);
     if (!bar)
         return;
     bar->setObjectName(QStringLiteral("bottomBar"));
@@ -151,6 +148,10 @@ void Page::setBottomBar(QWidget* bar) {
 
 void Page::showMessage(const QString& text, int milliseconds) {
     m_messageBar->showMessage(text, milliseconds);
+}
+
+void Page::showMessage(const QString& text, const QString& actionText, std::function<void()> action) {
+    m_messageBar->showMessage(text, messageWithActionMilliseconds, actionText, std::move(action));
 }
 
 void Page::finishWith(std::any result) {

@@ -27,6 +27,9 @@ public:
     explicit Page(QWidget* parent = nullptr);
     ~Page() override;
 
+    // The body's column keeps a readable width on a wide window and stays centred in it.
+    static constexpr int maximumBodyWidth = 960;
+
     // The title is cut with an ellipsis when it is too long for the bar.
     void setTitle(const QString& title);
     QString title() const;
@@ -50,6 +53,9 @@ public:
 
     // A short message at the bottom of the screen for about four seconds.
     void showMessage(const QString& text, int milliseconds = 4000);
+    // A message with one action at its end; it stays longer, so that there is time to reach the action.
+    void showMessage(const QString& text, const QString& actionText, std::function<void()> action);
+    static constexpr int messageWithActionMilliseconds = 8000;
     MessageBar* messageBar() const { return m_messageBar; }
 
     // Closes the page with a result / without one.

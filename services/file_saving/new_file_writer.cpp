@@ -7,6 +7,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +29,38 @@ bool flushToDisk(QFile& file) {
     return _commit(file.handle()) == 0;
 #else
     return ::fsync(file.handle()) == 0;
+#endif
+}
+
+#ifndef Q_OS_WIN
+// The process's file creation mask. Linux tells it in /proc without changing it; setting and
+// restoring it with umask() would let another thread create a file with the wrong mask meanwhile.
+mode_t creationMask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        // Read whole: a /proc file tells no size, so it seems at its end before the first read.
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool read = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&read, 8);
+                if (read)
+                    return static_cast<mode_t>(mask);
+            }
+        }
+    }
+    return 022; // the common default where the mask cannot be read
+}
+#endif
+
+// A temporary file is readable by its owner alone; the saved document is a file of the user's like
+// any other, with the permissions the user's programs give new files (0666 less the mask).
+bool giveUsualPermissions(QFile& file) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    return true;
+#else
+    return ::fchmod(file.handle(), 0666 & ~creationMask()) == 0;
 #endif
 }
 
@@ -69,7 +102,7 @@ WrittenFile writeNewFile(const QString& folder, const QString& fileName, const Q
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
     if (!temporary.open())
         return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
-    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
+    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary))
         return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
 
     for (int n = 1; n <= maxNumberedCopies; ++n) {

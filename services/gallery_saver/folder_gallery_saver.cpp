@@ -27,7 +27,7 @@ QCoro::Task<bool> FolderGallerySaver::requestAccess(QString album) {
     co_return !m_picturesFolder.isEmpty();
 }
 
-QCoro::Task<> FolderGallerySaver::saveImage(QByteArray bytes, QString album, QString fileName) {
+QCoro::Task<QString> FolderGallerySaver::saveImage(QByteArray bytes, QString album, QString fileName) {
     if (m_picturesFolder.isEmpty())
         throw platform::ServiceError(QStringLiteral("There is no Pictures folder on this computer."));
     // The album obeys the same rule as the name, so that it can never lead out of Pictures.
@@ -38,6 +38,7 @@ QCoro::Task<> FolderGallerySaver::saveImage(QByteArray bytes, QString album, QSt
     const WrittenFile written = co_await writing;
     if (!written.error.isEmpty())
         throw platform::ServiceError(written.error);
+    co_return written.path;
 }
 
 } // namespace merivo::services

@@ -17,7 +17,7 @@ public:
     // A desktop asks no permission for the user's own folders: access is there when the folder is.
     QCoro::Task<bool> hasAccess(QString album) override;
     QCoro::Task<bool> requestAccess(QString album) override;
-    QCoro::Task<> saveImage(QByteArray bytes, QString album, QString fileName) override;
+    QCoro::Task<QString> saveImage(QByteArray bytes, QString album, QString fileName) override;
 
 private:
     QString m_picturesFolder;

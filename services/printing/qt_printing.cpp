@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "document/pdf_raster.h"
+#include "new_file_writer.h"
 #include "pdf_printing.h"
 #include "platform/service_error.h"
 
@@ -39,7 +40,11 @@ QFuture<int> closingOf(QDialog* dialog) {
 
 QCoro::Task<bool> QtPrinting::layoutPdf(QString jobName, std::function<QByteArray(const QPageSize&)> build) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
+    // For printing to a file the dialog proposes the document's name, less any extension, + ".pdf";
+    // the job name ("OFFER 01/12.24") would lead into a folder "OFFER 01" that does not exist. While
+    // the dialog is open the printer carries a name made safe as the savers make theirs; the job
+    // itself keeps its own name.
+    printer->setDocName(safeFileName(jobName) + QStringLiteral(".pdf"));
     printer->setPageSize(QPageSize(QPageSize::A4));
 
     auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
@@ -51,6 +56,7 @@ QCoro::Task<bool> QtPrinting::layoutPdf(QString jobName, std::function<QByteArra
     const int answer = co_await closing;
     if (answer != QDialog::Accepted)
         co_return false;
+    printer->setDocName(jobName);
 
     QByteArray pdf = build(printer->pageLayout().pageSize());
     QFuture<QString> printing =

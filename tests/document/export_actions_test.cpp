@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(ExportTexts, FormEncodingKeepsSpacesAndCroatianLettersIntact) {
 }
 
 TEST_F(ExportFixture, SavePdfStoresTheDocumentAsPonudaInMerivo) {
-    EXPECT_EQ(run(&PreviewPage::_savePdf), tr("pdfSaved"));
+    EXPECT_EQ(run(&PreviewPage::_savePdf), tr("pdfSaved") + QStringLiteral("\nsaved.pdf"));
     ASSERT_EQ(downloads.calls.size(), 1);
     const auto& call = downloads.calls.front();
     EXPECT_EQ(call.fileName, QStringLiteral("ponuda_01_03.24.pdf"));
@@ -110,11 +111,19 @@ TEST_F(ExportFixture, SavePdfTellsWhetherTheFileLandedSomewhere) {
         QString failure;
         QString message;
     } cases[] = {
-        {"a path", platform::SavedFile{std::nullopt, std::nullopt, QStringLiteral("/d/a.pdf")}, {}, tr("pdfSaved")},
+        // The message names the file as the saver named it, which may not be the name asked for.
+        {"a path",
+         platform::SavedFile{std::nullopt, std::nullopt, QStringLiteral("/d/a (2).pdf")},
+         {},
+         tr("pdfSaved") + QStringLiteral("\na (2).pdf")},
         {"a uri",
          platform::SavedFile{std::nullopt, QStringLiteral("file:///d/a.pdf"), std::nullopt},
          {},
-         tr("pdfSaved")},
+         tr("pdfSaved") + QStringLiteral("\na.pdf")},
+        {"a uri that is no file",
+         platform::SavedFile{std::nullopt, QStringLiteral("content://downloads/7"), std::nullopt},
+         {},
+         tr("pdfSaved") + QStringLiteral("\nponuda_01_03.24.pdf")},
         {"a name only",
          platform::SavedFile{QStringLiteral("a.pdf"), std::nullopt, std::nullopt},
          {},
@@ -160,7 +169,7 @@ TEST_F(ExportFixture, PrintHandsTheDocumentWithTheJobNameAndSaysNothing) {
 
 TEST_F(ExportFixture, SaveJpgPutsTheFirstPageAsJpegIntoTheAlbum) {
     gallery.access = false; // access is asked for, and the picture is saved whatever the answer
-    EXPECT_EQ(run(&PreviewPage::_saveJpg), tr("jpgSaved"));
+    EXPECT_EQ(run(&PreviewPage::_saveJpg), tr("jpgSaved") + QStringLiteral("\nponuda_01_03.24.jpg"));
 
     ASSERT_EQ(printing.rasterCalls.size(), 1);
     EXPECT_EQ(printing.rasterCalls.front().pages, QList<int>{0});
@@ -199,6 +208,87 @@ TEST_F(ExportFixture, EmailOpensTheComposePageWithSubjectAndText) {
                    "&body=Ponuda+01%2F03.24.%0A%0APDF+ponude+je+sa%C4%8Duvan+u+folderu+Downloads+%2F+Preuzimanja."));
     EXPECT_TRUE(downloads.calls.isEmpty()); // nothing is built or saved
     EXPECT_TRUE(printing.rasterCalls.isEmpty());
+}
+
+TEST_F(ExportFixture, SavedFilesAreOfferedInTheirFolder) {
+    const struct {
+        const char* name;
+        QCoro::Task<> (PreviewPage::*exportAction)();
+        QUrl folder;
+    } cases[] = {
+        {"pdf", &PreviewPage::_savePdf, QUrl::fromLocalFile(QStringLiteral("/"))},
+        {"jpg", &PreviewPage::_saveJpg, QUrl::fromLocalFile(QStringLiteral("/pictures/Merivo"))},
+    };
+    for (const auto& c : cases) {
+        m_page.reset();
+        launcher.launched.clear();
+        run(c.exportAction);
+        ui::MessageBar* bar = page().messageBar();
+        ASSERT_TRUE(bar->actionButton()->isVisibleTo(bar)) << c.name;
+        EXPECT_EQ(bar->actionButton()->text(), tr("showInFolder"));
+        bar->actionButton()->click();
+        EXPECT_EQ(launcher.launched, QList<QUrl>{c.folder}) << c.name;
+        EXPECT_FALSE(bar->isVisibleTo(&page())) << c.name;
+    }
+    // Nothing to show when the saver did not tell where the file went.
+    m_page.reset();
+    downloads.answer = platform::SavedFile{QStringLiteral("a.pdf"), QStringLiteral("content://downloads/7"), {}};
+    run(&PreviewPage::_savePdf);
+    EXPECT_FALSE(page().messageBar()->actionButton()->isVisibleTo(page().messageBar()));
+}
+
+TEST_F(ExportFixture, EmailWithAMailProgramAttachesThePdfSavedAsByTheSaveButton) {
+    test::FakeMailProgram mail;
+    services.mailProgram = &mail;
+    offer.clientEmail = QStringLiteral(" kupac@primjer.hr ");
+
+    EXPECT_EQ(run(&PreviewPage::_emailPdf), tr("pdfSaved") + QStringLiteral("\nsaved.pdf"));
+
+    ASSERT_EQ(downloads.calls.size(), 1);
+    EXPECT_EQ(downloads.calls.front().fileName, QStringLiteral("ponuda_01_03.24.pdf"));
+    EXPECT_EQ(downloads.calls.front().subFolder, QStringLiteral("Merivo"));
+    EXPECT_TRUE(downloads.calls.front().bytes.startsWith("%PDF"));
+    ASSERT_EQ(mail.drafts.size(), 1);
+    const platform::MailDraft& draft = mail.drafts.front();
+    EXPECT_EQ(draft.recipient, QStringLiteral("kupac@primjer.hr"));
+    EXPECT_EQ(draft.attachmentPath, QStringLiteral("/saved.pdf"));
+    EXPECT_EQ(draft.subject, QStringLiteral("PONUDA 01/03.24"));
+    EXPECT_EQ(draft.body, emailBody(offer.number));
+    EXPECT_TRUE(launcher.launched.isEmpty());
+}
+
+TEST_F(ExportFixture, EmailFallsBackToTheComposePageWithTheRecipient) {
+    const QByteArray composePage = "https://mail.google.com/mail/?view=cm&fs=1&to=kupac%2Bured%40primjer.hr"
+                                   "&su=PONUDA+01%2F03.24&body=";
+    const struct {
+        const char* name;
+        bool withMailProgram;
+        bool registered;
+        bool opens;
+        int saved; // PDFs saved on the way
+    } cases[] = {
+        {"no mail program service", false, true, true, 0},
+        {"no mail program registered", true, false, true, 0},
+        {"the mail program does not open", true, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        m_page.reset();
+        downloads.calls.clear();
+        launcher.launched.clear();
+        test::FakeMailProgram mail;
+        mail.registered = c.registered;
+        mail.opens = c.opens;
+        services.mailProgram = c.withMailProgram ? &mail : nullptr;
+        offer.clientEmail = QStringLiteral("kupac+ured@primjer.hr");
+
+        run(&PreviewPage::_emailPdf);
+
+        ASSERT_EQ(launcher.launched.size(), 1) << c.name;
+        EXPECT_TRUE(launcher.launched.front().toEncoded().startsWith(composePage))
+            << c.name << ": " << launcher.launched.front().toEncoded().toStdString();
+        EXPECT_EQ(downloads.calls.size(), c.saved) << c.name;
+        services.mailProgram = nullptr;
+    }
 }
 
 TEST_F(ExportFixture, EmailWithoutAHandlerSaysSo) {

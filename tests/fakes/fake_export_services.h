@@ -3,6 +3,7 @@
 #include "held_call.h"
 #include "platform/downloads_saver.h"
 #include "platform/gallery_saver.h"
+#include "platform/mail_program.h"
 #include "platform/printing.h"
 #include "platform/service_error.h"
 #include "platform/url_launcher.h"
@@ -58,11 +59,11 @@ public:
         ++accessRequests;
         co_return false;
     }
-    QCoro::Task<> saveImage(QByteArray bytes, QString album, QString fileName) override {
+    QCoro::Task<QString> saveImage(QByteArray bytes, QString album, QString fileName) override {
         saves.append({bytes, album, fileName});
         if (!failure.isEmpty())
             throw platform::ServiceError(failure);
-        co_return;
+        co_return QStringLiteral("/pictures/") + album + QLatin1Char('/') + fileName;
     }
 };
 
@@ -106,6 +107,19 @@ public:
 
     QCoro::Task<bool> launch(QUrl url) override {
         launched.append(url);
+        co_return opens;
+    }
+};
+
+class FakeMailProgram final : public platform::MailProgram {
+public:
+    QList<platform::MailDraft> drafts;
+    bool registered = true;
+    bool opens = true;
+
+    QCoro::Task<bool> available() override { co_return registered; }
+    QCoro::Task<bool> compose(platform::MailDraft draft) override {
+        drafts.append(draft);
         co_return opens;
     }
 };

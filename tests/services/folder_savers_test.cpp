@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace merivo;
 using merivo::test::waitForTask;
 
@@ -83,6 +85,30 @@ TEST(WriteNewFile, NeverOverwritesAndLeavesNoTemporaryFile) {
                                               QStringLiteral("ponuda.pdf")}));
 }
 
+TEST(WriteNewFile, GivesTheSavedFileTheUsersUsualPermissions) {
+    const struct {
+        mode_t mask;
+        QFileDevice::Permissions expected;
+    } cases[] = {
+        {022, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {002, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+        {077, QFile::ReadOwner | QFile::WriteOwner},
+    };
+    const mode_t before = ::umask(022);
+    for (const auto& c : cases) {
+        ::umask(c.mask);
+        QTemporaryDir folder;
+        const auto written = services::writeNewFile(folder.path(), QStringLiteral("ponuda.pdf"), "bytes");
+        ASSERT_TRUE(written.error.isEmpty()) << written.error.toStdString();
+        const QFileDevice::Permissions unixBits =
+            QFile::permissions(written.path) &
+            (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+             QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        EXPECT_EQ(unixBits, c.expected) << "mask " << std::oct << c.mask;
+    }
+    ::umask(before);
+}
+
 TEST(WriteNewFile, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     QTemporaryDir root;
     QFile blocker(root.filePath(QStringLiteral("Downloads")));
@@ -141,10 +167,14 @@ TEST(FolderGallerySaver, SavesIntoTheAlbumFolderWithoutOverwriting) {
     services::FolderGallerySaver gallery(pictures.path());
 
     EXPECT_TRUE(waitForTask(gallery.hasAccess(QStringLiteral("Merivo"))));
-    waitForTask(gallery.saveImage("jpeg-1", QStringLiteral("Merivo"), QStringLiteral("ponuda_01_03.24.jpg")));
-    waitForTask(gallery.saveImage("jpeg-2", QStringLiteral("Merivo"), QStringLiteral("ponuda_01_03.24.jpg")));
+    const QString first =
+        waitForTask(gallery.saveImage("jpeg-1", QStringLiteral("Merivo"), QStringLiteral("ponuda_01_03.24.jpg")));
+    const QString second =
+        waitForTask(gallery.saveImage("jpeg-2", QStringLiteral("Merivo"), QStringLiteral("ponuda_01_03.24.jpg")));
 
     const QString album = pictures.filePath(QStringLiteral("Merivo"));
+    EXPECT_EQ(first, album + QStringLiteral("/ponuda_01_03.24.jpg"));
+    EXPECT_EQ(second, album + QStringLiteral("/ponuda_01_03.24 (2).jpg"));
     EXPECT_EQ(entriesOf(album),
               (QStringList{QStringLiteral("ponuda_01_03.24 (2).jpg"), QStringLiteral("ponuda_01_03.24.jpg")}));
     EXPECT_EQ(contentOf(album + QStringLiteral("/ponuda_01_03.24.jpg")), "jpeg-1");

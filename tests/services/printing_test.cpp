@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -63,6 +64,15 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString pdfTitle(const QByteArray& pdf) {
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    return document.metaData(QPdfDocument::MetaDataField::Title).toString();
+}
+
 // Answers the print dialog as soon as it is shown, as the user would.
 void answerPrintDialog(std::function<void(QPrintDialog&)> answer) {
     QTimer::singleShot(0, [answer = std::move(answer)] {
@@ -94,9 +104,9 @@ TEST(PrintDialog, CancellingBuildsNothingAndPrintingPrintsTheBuiltDocument) {
 
     QTemporaryDir folder;
     const QString output = folder.filePath(QStringLiteral("printed.pdf"));
-    QString jobName;
+    QString nameWhileAsking;
     answerPrintDialog([&](QPrintDialog& dialog) {
-        jobName = dialog.printer()->docName();
+        nameWhileAsking = dialog.printer()->docName();
         // The dialog sets the printer up from its fields on accepting; the file printer comes after.
         QObject::connect(&dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), [&](QPrinter* printer) {
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -106,9 +116,13 @@ TEST(PrintDialog, CancellingBuildsNothingAndPrintingPrintsTheBuiltDocument) {
         dialog.accept();
     });
     EXPECT_TRUE(waitForTask(printing.layoutPdf(QStringLiteral("PONUDA 01/03.24"), build)));
-    EXPECT_EQ(jobName, QStringLiteral("PONUDA 01/03.24"));
     EXPECT_EQ(builds, 1);
-    EXPECT_EQ(services::pdfPageCount(readFile(output)), 2);
+    const QByteArray printed = readFile(output);
+    EXPECT_EQ(services::pdfPageCount(printed), 2);
+    // The job keeps its name. The dialog proposes the document's name, less what follows its last
+    // dot, + ".pdf" as the file to print to: while it asks, the name is one a folder can hold.
+    EXPECT_EQ(pdfTitle(printed), QStringLiteral("PONUDA 01/03.24"));
+    EXPECT_EQ(nameWhileAsking, QStringLiteral("PONUDA 01_03.24.pdf"));
 }
 
 TEST(PrintingRaster, GivesTheAskedPagesOnWhite) {
