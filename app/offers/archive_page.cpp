@@ -4,6 +4,7 @@
 #include "delete_offer_dialog.h"
 
 #include "core/catalogue.h"
+#include "ui/column_list_view.h"
 #include "ui/icons.h"
 
 #include <QCoroSignal>
@@ -26,7 +27,7 @@ ArchivePage::ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback 
     m_model = new ArchiveModel(m_offers, this);
     m_delegate = new ArchiveCardDelegate(this);
 
-    m_list = new QListView;
+    m_list = new ui::ColumnListView;
     m_list->setObjectName(QStringLiteral("archiveList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);

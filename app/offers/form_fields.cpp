@@ -54,7 +54,6 @@ FieldFrame::FieldFrame(QWidget* parent)
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("fieldLabel"));
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(ui::theme::onSurfaceVariant().name()));
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("hint"));
     m_note->setTextFormat(Qt::PlainText);
@@ -72,9 +71,14 @@ void FieldFrame::setControl(QWidget* control, QWidget* row) {
 
 void FieldFrame::setLabel(const QString& label) {
     m_label->setText(label);
-    m_label->setVisible(!label.isEmpty());
+    m_label->setVisible(m_labelShown && !label.isEmpty());
     if (m_control)
         m_control->setAccessibleName(label);
+}
+
+void FieldFrame::setLabelShown(bool shown) {
+    m_labelShown = shown;
+    m_label->setVisible(shown && !m_label->text().isEmpty());
 }
 
 QString FieldFrame::label() const {

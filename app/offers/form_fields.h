@@ -20,6 +20,9 @@ class FieldFrame : public QWidget {
 public:
     void setLabel(const QString& label);
     QString label() const;
+    // Hides the label above the control where a heading right above says the same; the control
+    // keeps it as its accessible name.
+    void setLabelShown(bool shown);
     // An empty note hides the note line.
     void setNote(const QString& note);
     QString note() const;
@@ -33,6 +36,7 @@ private:
     QLabel* m_label;
     QLabel* m_note;
     QWidget* m_control = nullptr;
+    bool m_labelShown = true;
 };
 
 // A single-line text field with an optional suffix ("%") and hint (placeholder).

@@ -79,8 +79,11 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
 
     // Connected after the initial values, so only the user's changes count.
     connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
-        // The drop-down shows the choice at once; the offer takes it at the next sync or item change.
+        // The offer takes the choice at once, so that the items and the totals show the amounts in
+        // the currency the drop-down shows (never converted).
         m_currency = value.isEmpty() ? currencyEur() : value;
+        m_offer.currency = m_currency;
+        showItems();
     });
     connect(m_vatSwitch, &QCheckBox::toggled, this, [this](bool on) {
         m_vatOn = on;
@@ -172,6 +175,7 @@ void OfferEditorPage::buildForm() {
 
     m_currencyHeading = _title(QString());
     m_currencyField = new ChoiceField;
+    m_currencyField->setLabelShown(false); // the section's heading names it
     m_currencyField->addChoice(currencyEur(), QString());
     m_currencyField->addChoice(currencyBam(), QString());
     body->addWidget(m_currencyField);

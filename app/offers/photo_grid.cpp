@@ -136,7 +136,9 @@ void PhotoTile::paintEvent(QPaintEvent*) {
 PhotoGrid::PhotoGrid(ThumbnailCache& cache, QWidget* parent)
     : QWidget(parent)
     , m_cache(cache) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its height follows its width. Not Fixed: a fixed policy caps the height at the size hint,
+    // which was measured before the grid had its width, and cut the rows short.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     connect(&m_cache, &ThumbnailCache::ready, this, [this](const QString& path) {
@@ -183,6 +185,9 @@ QSize PhotoGrid::sizeHint() const {
 
 void PhotoGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A new width gives the tiles another size, so the layout asks for the height again.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     placeTiles();
 }
 

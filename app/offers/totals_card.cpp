@@ -38,7 +38,8 @@ TotalsCard::TotalsCard(QWidget* parent)
     m_grid->setVerticalSpacing(6);
     m_grid->setColumnStretch(0, 1);
     m_discount = _totalLine(0);
-    m_grid->addWidget(divider(), 1, 0, 1, 2);
+    m_discountDivider = divider();
+    m_grid->addWidget(m_discountDivider, 1, 0, 1, 2);
     m_subtotal = _totalLine(2);
     m_vat = _totalLine(3);
     m_grid->addWidget(divider(), 4, 0, 1, 2);
@@ -66,6 +67,8 @@ void TotalsCard::showTotals(const Offer& offer) {
     const bool hasDiscount = offer.discountPercent > 0;
     m_discount.label->setVisible(hasDiscount);
     m_discount.amount->setVisible(hasDiscount);
+    // The divider parts the discount from what follows; without it, it would open the card.
+    m_discountDivider->setVisible(hasDiscount);
     if (hasDiscount)
         setRow(m_discount.label, m_discount.amount,
                text::trc("discount") + QStringLiteral(" (") + shortNumber(offer.discountPercent) + QStringLiteral("%)"),

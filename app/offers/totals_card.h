@@ -37,6 +37,7 @@ private:
     Line lineOf(const Row& row) const;
 
     QGridLayout* m_grid;
+    QFrame* m_discountDivider;
     Row m_discount;
     Row m_subtotal;
     Row m_vat;

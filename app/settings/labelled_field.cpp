@@ -12,7 +12,7 @@ LabelledField::LabelledField(const QString& label, QWidget* control, QWidget* pa
     , m_control(control) {
     m_label->setTextFormat(Qt::PlainText);
     m_label->setBuddy(control);
-    m_label->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    m_label->setObjectName(QStringLiteral("fieldLabel")); // the look every form's labels share
     m_note->setObjectName(QStringLiteral("hint"));
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);

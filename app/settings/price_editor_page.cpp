@@ -75,6 +75,9 @@ void PriceEditorPage::buildForm() {
     m_unitBox = comboBox({unitPiece(), QStringLiteral("m2"), QStringLiteral("m3"), otherUnitValue});
     m_unitBoxField = new settings::LabelledField(QString(), m_unitBox);
     connect(m_unitBox, &QComboBox::activated, this, &PriceEditorPage::chooseUnit);
+    // The free unit directly under its drop-down, and next after it for the keyboard.
+    m_unit = new QLineEdit;
+    m_otherUnitField = new settings::LabelledField(QString(), m_unit);
 
     m_currencyBox = comboBox({currencyEur(), currencyBam()});
     m_currencyField = new settings::LabelledField(QString(), m_currencyBox);
@@ -93,17 +96,15 @@ void PriceEditorPage::buildForm() {
     right->addWidget(m_priceField);
     right->addStretch();
     auto* left = new QVBoxLayout;
+    left->setSpacing(12);
     left->addWidget(m_unitBoxField);
+    left->addWidget(m_otherUnitField);
     left->addStretch();
     auto* columns = new QHBoxLayout;
     columns->setSpacing(16);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     bodyLayout()->addLayout(columns);
-
-    m_unit = new QLineEdit;
-    m_otherUnitField = new settings::LabelledField(QString(), m_unit);
-    bodyLayout()->addWidget(m_otherUnitField);
     bodyLayout()->addSpacing(24); // the last field stays clear of the bottom bar
 
     m_saveButton = ui::filledButton(ui::icons::save(), QString());

@@ -6,6 +6,7 @@
 
 #include "core/catalogue.h"
 #include "ui/buttons.h"
+#include "ui/column_list_view.h"
 #include "ui/icons.h"
 
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ PriceOrderPage::PriceOrderPage(const PriceList& prices, QWidget* parent)
     m_hint->setStyleSheet(QStringLiteral("font-weight: 600;"));
     column->addWidget(m_hint);
 
-    m_list = new QListView;
+    m_list = new ui::ColumnListView;
     m_list->setModel(m_model);
     m_list->setItemDelegate(new settings::PriceOrderDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);

@@ -55,7 +55,11 @@ QWidget#page, QWidget#pageBody, QWidget#pageColumn, QStackedWidget#navigator { b
 QWidget#titleBar { background: %1; border-bottom: 1px solid %7; }
 QLabel#pageTitle { font-size: 20px; font-weight: 600; color: %3; }
 QWidget#bottomBar { background: %4; border-top: 1px solid %7; }
-QLabel#messageBar { background: #2F3036; color: #F1F0F7; padding: 12px 16px; font-size: 14px; }
+QFrame#messageBar { background: #2F3036; border-radius: 8px; }
+QLabel#messageText { color: #F1F0F7; padding: 6px 0; font-size: 14px; }
+QPushButton#messageAction { color: #A9C7FF; border: none; background: transparent; padding: 6px 12px; }
+QPushButton#messageAction:hover { background: #45464F; }
+QPushButton#messageAction:focus { border: 2px solid #A9C7FF; }
 QLabel#sectionHeading { font-size: 18px; font-weight: 800; color: %3; padding-top: 8px; }
 QLabel#hint { color: %6; }
 QFrame#card { background: %4; border: 1px solid %7; border-radius: 12px; }
@@ -66,19 +70,30 @@ QAbstractButton#menuCard:focus { border: 2px solid %2; }
 QLabel#menuCardTitle { font-size: 18px; font-weight: 700; color: %3; }
 QLabel#menuCardSubtitle { font-size: 14px; color: %6; }
 QLabel#badge { background: %5; border-radius: 24px; }
-QPushButton { border-radius: 20px; padding: 9px 20px; font-weight: 600; border: 1px solid %9; color: %2; background: transparent; }
+QLabel#fieldLabel { color: %6; font-size: 13px; font-weight: 600; }
+QPushButton { border-radius: 8px; padding: 9px 20px; font-weight: 600; border: 1px solid %9; color: %2; background: transparent; }
 QPushButton:hover { background: %8; }
 QPushButton:focus { border: 2px solid %2; }
 QPushButton:disabled { color: #8F9099; border-color: #DDDEE3; }
 QPushButton#filledButton { background: %2; color: white; border: none; }
 QPushButton#filledButton:disabled { background: #DDDEE3; color: #8F9099; }
 QPushButton#filledButton:focus { border: 2px solid %3; }
-QLineEdit, QPlainTextEdit, QComboBox { background: %4; border: 1px solid %9; border-radius: 6px; padding: 8px; color: %3; font-size: 15px; }
+QLineEdit, QPlainTextEdit, QComboBox { background: %4; border: 1px solid %9; border-radius: 8px; padding: 8px; color: %3; font-size: 15px; }
 QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %2; }
 QLineEdit:read-only { background: #EFEFF2; }
 QToolButton { border: none; border-radius: 20px; padding: 6px; }
 QToolButton:hover { background: %8; }
 QToolButton:focus { background: %5; }
+QScrollBar:vertical { background: transparent; width: 12px; margin: 2px; }
+QScrollBar::handle:vertical { background: %9; border-radius: 4px; min-height: 32px; margin: 0 2px; }
+QScrollBar::handle:vertical:hover { background: %3; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+QScrollBar:horizontal { background: transparent; height: 12px; margin: 2px; }
+QScrollBar::handle:horizontal { background: %9; border-radius: 4px; min-width: 32px; margin: 2px 0; }
+QScrollBar::handle:horizontal:hover { background: %3; }
+QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }
+QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }
 )")
         .arg(background().name(), primary().name(), onSurface().name(), surface().name(), primaryContainer().name(),
              onSurfaceVariant().name(), outlineVariant().name(), QStringLiteral("#EAF0FB"), outline().name());

@@ -56,6 +56,25 @@ Offer newOffer() {
     return offer;
 }
 
+// The dividing lines the user sees on a card.
+int visibleDividers(const QWidget* card) {
+    int count = 0;
+    for (const QFrame* frame : card->findChildren<QFrame*>()) {
+        if (frame->frameShape() == QFrame::HLine && frame->isVisibleTo(card))
+            ++count;
+    }
+    return count;
+}
+
+int visibleLabelsSaying(const QWidget* page, const QString& text) {
+    int count = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == text && label->isVisibleTo(page))
+            ++count;
+    }
+    return count;
+}
+
 // Moves a drop-down to the entry showing `shown` with the keyboard, as a user would.
 void chooseEntry(QComboBox* combo, const QString& shown) {
     const int target = combo->findText(shown);
@@ -103,6 +122,10 @@ TEST_F(OfferEditorTest, NewOfferShowsEmptyDiscountHiddenVatAndZeroTotals) {
     EXPECT_EQ(currencyBox()->currentText(), text::trc("eur"));
 
     const TotalsCard* totals = page->totalsCard();
+    EXPECT_EQ(visibleDividers(totals), 1); // none opens the card when there is no discount line
+    // The currency's heading names the drop-down; no second "currency" above it.
+    EXPECT_EQ(visibleLabelsSaying(page, text::trc("currency")), 1);
+    EXPECT_EQ(currencyBox()->accessibleName(), text::trc("currency"));
     EXPECT_TRUE(totals->discountLine().label.isEmpty());
     EXPECT_TRUE(totals->vatLine().label.isEmpty());
     EXPECT_EQ(totals->subtotalLine().amount, money(QStringLiteral("EUR"), 0));
@@ -142,6 +165,7 @@ TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
         }
         EXPECT_TRUE(line.label.endsWith(QString::fromUtf8(c.labelEnd))) << line.label.toStdString();
         EXPECT_EQ(line.amount, money(QStringLiteral("EUR"), c.amount));
+        EXPECT_EQ(visibleDividers(page->totalsCard()), 2); // under the discount, above the payable line
         EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("EUR"), 200 + c.amount));
     }
 }
@@ -280,7 +304,7 @@ TEST_F(OfferEditorTest, ScrollingPastTheCurrencyDropDownLeavesItAlone) {
     EXPECT_EQ(page->chosenCurrency(), QStringLiteral("EUR"));
 }
 
-TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtTheNextSync) {
+TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtOnce) {
     Offer offer = newOffer();
     offer.items = {item(QStringLiteral("A"), 1, 10)};
     Offer* previewed = nullptr;
@@ -292,7 +316,9 @@ TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtTheNextSync) {
     });
     chooseEntry(currencyBox(), text::trc("bam"));
     EXPECT_EQ(page->chosenCurrency(), QStringLiteral("BAM"));
-    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("EUR"), 10));
+    // The totals follow the drop-down at once, the amounts unconverted.
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("BAM"), 10));
+    EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("BAM"), 10));
 
     retype(field(text::trc("offerNumber")), QStringLiteral("09/05.24"));
     click(byName<QToolButton>(page, "Print Preview"));

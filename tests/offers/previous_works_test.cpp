@@ -207,6 +207,11 @@ TEST_F(PreviousWorksTest, TilesDecodeEachPhotoOnceAtTileSize) {
     }
     OfferEditorPage* page = open(photos);
     EXPECT_EQ(page->photoGrid()->rowCount(), 2);
+    // A reopened offer's grid is as tall as its rows at the width it got: the second row is whole.
+    const PhotoGrid* grid = page->photoGrid();
+    EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width()));
+    for (const PhotoTile* tile : grid->tiles())
+        EXPECT_TRUE(grid->rect().contains(tile->geometry())) << tile->geometry().bottom() << " > " << grid->height();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->thumbnails().isPending(); }));
     const QImage thumbnail = page->thumbnails().thumbnail(photos[0]);
     EXPECT_EQ(thumbnail.width(), thumbnail.height());
