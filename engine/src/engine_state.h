@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ struct EngineState {
 
 struct ViewState {
     QPointer<QWidget> widget;
+    // Windows: the hidden window the view's native child window waits in until the host moves it
+    // into its main window. Destroyed after the view.
+    std::unique_ptr<QWindow> parking;
 };
 
 struct ViewControllerState {

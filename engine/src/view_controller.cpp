@@ -13,6 +13,28 @@ using namespace merivo::engine::detail;
 
 namespace {
 
+#if defined(_WIN32)
+// The Windows host makes the view's window a child of its main window (SetParent), moves it over
+// the client area and shows only the main window, after the first frame. A parentless widget's
+// window is a hidden top-level one (WS_POPUP or WS_OVERLAPPED): SetParent alone does not make it
+// a child, nothing would ever show it, and Qt paints no widget it takes for hidden - the host
+// would show an empty window. So the view's native window is made a visible child (WS_CHILD |
+// WS_VISIBLE, which Qt sets when a window gets a parent) of a hidden parking window of the
+// engine's own; the host's SetParent then only moves it into the main window.
+void* embeddableChildWindow(ViewState& view) {
+    if (!view.parking) {
+        view.parking = std::make_unique<QWindow>();
+        view.parking->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        view.parking->create();
+        view.widget->setAttribute(Qt::WA_NativeWindow);
+        view.widget->winId(); // the widget's own QWindow and HWND
+        view.widget->windowHandle()->setParent(view.parking.get());
+        view.widget->show();
+    }
+    return reinterpret_cast<void*>(view.widget->winId());
+}
+#endif
+
 QString resolveFromProgramFolder(const QString& path) {
     if (QFileInfo(path).isAbsolute())
         return path;
@@ -147,7 +169,7 @@ void* ViewGetWindowHandle(ViewRef view) {
         return nullptr;
 #if defined(_WIN32)
     // The Windows host embeds the view's own native window (an HWND) in its main window.
-    return reinterpret_cast<void*>(view->widget->winId());
+    return embeddableChildWindow(*view);
 #else
     return static_cast<void*>(view->widget.data());
 #endif

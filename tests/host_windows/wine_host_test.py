@@ -124,6 +124,8 @@ class StartAndClose(unittest.TestCase):
                 self.assertIn(f"dpi {dpi}", run.log)
                 self.assertEqual(run.line("frame root"), f"frame root visible=0 rect={rect}")
                 self.assertEqual(run.line("after-callback root"), f"after-callback root visible=1 rect={rect}")
+                # What the user sees of the engine: its view, a visible child over the whole client area.
+                self.assertEqual(run.line("view "), "view child=1 parent-is-main=1 visible=1 covers-client=1")
 
     def test_start_up_runs_in_order_and_closing_ends_the_engine_with_exit_code_0(self):
         run = Run([])
@@ -132,7 +134,8 @@ class StartAndClose(unittest.TestCase):
         self.assertEqual(
             steps,
             ["dpi", "create", "view-controller-create"] + ["registrar"] * 6
-            + ["frame-callback-set", "force-redraw", "frame", "after-callback", "offered", "view-controller-destroy"],
+            + ["frame-callback-set", "force-redraw", "frame", "after-callback", "view", "offered",
+               "view-controller-destroy"],
         )
         registered = [line.split(" ")[1] for line in run.log if line.startswith("registrar ")]
         self.assertEqual(

@@ -2,7 +2,9 @@
 // Qt. It implements the engine's C interface, draws one frame into a child window and appends every
 // call it receives to the log named by MERIVO_STAND_IN_LOG, one line each. It ends EngineCreate in
 // failure when MERIVO_STAND_IN_FAIL is set, and posts the close request to the main window after
-// the first frame has been shown when MERIVO_STAND_IN_CLOSE is set, as a user would.
+// the first frame has been shown when MERIVO_STAND_IN_CLOSE is set, as a user would. Once the host
+// has shown its window, it checks that its view is what the user sees: a visible child window of
+// the main window that covers its whole client area.
 
 #include "merivo/engine.h"
 
@@ -68,6 +70,20 @@ void log(const char* format, ...) {
     std::fclose(file);
 }
 
+// The view as the host embedded it: a child window (WS_CHILD) of the main window, visible, over the
+// whole client area.
+void logEmbeddedView(HWND view, HWND root) {
+    const LONG_PTR style = ::GetWindowLongPtrW(view, GWL_STYLE);
+    RECT client{};
+    ::GetClientRect(root, &client);
+    RECT frame{};
+    ::GetWindowRect(view, &frame);
+    ::MapWindowPoints(HWND_DESKTOP, root, reinterpret_cast<POINT*>(&frame), 2);
+    const bool covers = ::EqualRect(&frame, &client) != FALSE;
+    log("view child=%d parent-is-main=%d visible=%d covers-client=%d", (style & WS_CHILD) ? 1 : 0,
+        ::GetParent(view) == root ? 1 : 0, ::IsWindowVisible(view) ? 1 : 0, covers ? 1 : 0);
+}
+
 void logWindow(const char* what, HWND window) {
     RECT frame{};
     ::GetWindowRect(window, &frame);
@@ -97,6 +113,7 @@ LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
             engine->frameCallback = nullptr;
             callback(engine->frameCallbackData);
             logWindow("after-callback root", root);
+            logEmbeddedView(window, root);
             if (environmentSet("MERIVO_STAND_IN_CLOSE"))
                 ::PostMessageW(root, WM_CLOSE, 0, 0);
         }
