@@ -368,6 +368,22 @@ constexpr CatalogueEntry entries[] = {
     // Exports: the saved file shown in its folder
     {"showInFolder",
      {"Prikaži u mapi", "Show in folder", "Im Ordner anzeigen", "Mostra nella cartella", "Pokaži v mapi"}},
+    // Figures a client can check
+    {"amountTooLarge",
+     {"iznos je prevelik", "amount too large", "Betrag zu groß", "importo troppo grande", "znesek je prevelik"}},
+    {"numberUnreadable",
+     {"Ovo nije broj.", "This is not a number.", "Das ist keine Zahl.", "Questo non è un numero.", "To ni število."}},
+    {"numberUnreadableApplies",
+     {"Ovo nije broj; primjenjuje se %1 %.", "This is not a number; %1 % applies.", "Das ist keine Zahl; es gilt %1 %.",
+      "Questo non è un numero; si applica il %1 %.", "To ni število; velja %1 %."}},
+    {"numberTooLarge",
+     {"Broj je prevelik (najviše 1.000.000.000.000).", "The number is too large (at most 1,000,000,000,000).",
+      "Die Zahl ist zu groß (höchstens 1.000.000.000.000).",
+      "Il numero è troppo grande (al massimo 1.000.000.000.000).", "Število je preveliko (največ 1.000.000.000.000)."}},
+    {"percentRange",
+     {"Dopušteno je od 0 do 100 %; primjenjuje se %1 %.", "Allowed from 0 to 100 %; %1 % applies.",
+      "Erlaubt sind 0 bis 100 %; es gilt %1 %.", "Consentito da 0 a 100 %; si applica il %1 %.",
+      "Dovoljeno od 0 do 100 %; velja %1 %."}},
 };
 
 } // namespace

@@ -55,7 +55,8 @@ QString groupThousands(const QString& digits) {
 
 QString fixedDecimals(double value, int decimals) {
     const QString magnitude = fixedMagnitude(std::fabs(value), decimals);
-    const bool negative = std::signbit(value) && !std::isnan(value);
+    // A negative zero is no negative number: a VAT rate of -0 shows as 0, not -0.
+    const bool negative = value < 0;
     return negative ? QLatin1Char('-') + magnitude : magnitude;
 }
 
@@ -68,11 +69,14 @@ QString shortNumber(double value) {
 
 QString money(const QString& currency, double amount) {
     const double magnitude = amount == 0 ? 0.0 : std::fabs(amount);
-    const QString fixed = fixedMagnitude(magnitude, 2);
+    return moneyOfFixed(currency, amount < 0, fixedMagnitude(magnitude, 2));
+}
+
+QString moneyOfFixed(const QString& currency, bool negative, const QString& fixed) {
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString integerPart = point < 0 ? fixed : fixed.left(point);
     const QString fraction = point < 0 ? QStringLiteral("00") : fixed.mid(point + 1);
-    const QString sign = amount < 0 ? QStringLiteral("-") : QString();
+    const QString sign = negative ? QStringLiteral("-") : QString();
     const QString suffix = currency == currencyBam() ? QStringLiteral("KM") : QStringLiteral("EUR");
     return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
 }

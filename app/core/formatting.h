@@ -16,6 +16,10 @@ QString shortNumber(double value);
 // other code as EUR. The sign comes from the unrounded amount.
 QString money(const QString& currency, double amount);
 
+// The money form of a magnitude already written with two decimals and a point ("1234.50"): the
+// grouping, decimal comma, sign and currency suffix of `money`.
+QString moneyOfFixed(const QString& currency, bool negative, const QString& magnitude);
+
 // A stored unit as shown in the current language ("kom" -> "pcs" in English, "m2" -> "m²").
 QString displayUnit(const QString& unit);
 

@@ -1,6 +1,5 @@
 #include "offer.h"
 
-#include "item_vocabulary.h"
 #include "json_fields.h"
 #include "json_records.h"
 
@@ -77,55 +76,6 @@ Offer Offer::fromJson(json::Reader& reader) {
 
 Offer Offer::copy() const {
     return fromJson(toQJsonValue(toJson()).toObject());
-}
-
-double Offer::subtotal() const {
-    double sum = 0.0;
-    for (const OfferItem& item : items)
-        sum += item.quantity * item.unitPrice;
-    return sum;
-}
-
-double Offer::discountAmount() const {
-    return subtotal() * (discountPercent / 100);
-}
-
-double Offer::total() const {
-    const double s = subtotal();
-    return s - s * (discountPercent / 100);
-}
-
-double Offer::vatAmount() const {
-    if (!vatEnabled)
-        return 0;
-    const double s = subtotal();
-    return (s - s * (discountPercent / 100)) * (vatPercent / 100);
-}
-
-double Offer::grandTotal() const {
-    const double s = subtotal();
-    return (s - s * (discountPercent / 100)) + vatAmount();
-}
-
-namespace {
-double totalOfType(const QList<OfferItem>& items, const QString& type) {
-    double sum = 0.0;
-    for (const OfferItem& item : items) {
-        if (item.type == type)
-            sum += item.quantity * item.unitPrice;
-    }
-    return sum;
-}
-} // namespace
-
-double Offer::materialTotal() const {
-    return totalOfType(items, typeMaterial());
-}
-double Offer::laborTotal() const {
-    return totalOfType(items, typeLabor());
-}
-double Offer::mixedTotal() const {
-    return materialTotal() + laborTotal();
 }
 
 } // namespace merivo

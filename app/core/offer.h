@@ -48,17 +48,7 @@ struct Offer {
 
     // A deep copy made through the JSON form; it shares nothing with this offer.
     Offer copy() const;
-
-    // The totals, computed anew on every call in a fixed order of double operations and never
-    // rounded; rounding happens only when an amount is formatted for display.
-    double subtotal() const;
-    double discountAmount() const;
-    double total() const; // after the discount: the taxable amount
-    double vatAmount() const;
-    double grandTotal() const; // the amount payable
-    double materialTotal() const;
-    double laborTotal() const;
-    double mixedTotal() const;
+    // The totals are counted in cents by offerTotals (offer_totals.h).
 };
 
 // Offers in the list are never changed in place: an edit replaces the entry. That lets a save

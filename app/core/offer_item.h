@@ -11,7 +11,8 @@ namespace json {
 class Reader;
 }
 
-// One line item of an offer. The line amount is quantity x unitPrice, in the offer's currency.
+// One line item of an offer. Its amount, quantity x unitPrice rounded to the cent in the offer's
+// currency, is lineAmount (offer_totals.h).
 struct OfferItem {
     QString description;
     QString type = QStringLiteral("Materijal");
@@ -19,8 +20,6 @@ struct OfferItem {
     QString unit = QStringLiteral("kom");
     double unitPrice = 0;
     QString currency = QStringLiteral("EUR"); // the currency the item was entered in; never converted
-
-    double lineAmount() const { return quantity * unitPrice; }
 
     JsonObject toJson() const;
     static OfferItem fromJson(const QJsonObject& object);

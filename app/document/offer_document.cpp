@@ -1,7 +1,7 @@
 #include "offer_document.h"
 
 #include "core/errors.h"
-#include "core/formatting.h"
+#include "core/offer_totals.h"
 #include "document_logo.h"
 #include "layout/containers.h"
 #include "layout/fonts.h"
@@ -48,12 +48,18 @@ QImage cachedLogo(const QByteArray& bytes) {
     return decoded;
 }
 
+// The amount payable as the payload carries it; empty for an offer too large to count.
+QString grandTotalText(const Offer& offer) {
+    const std::optional<OfferTotals> totals = offerTotals(offer);
+    return centsAsDecimal(totals ? std::optional<Cents>(totals->grandTotal) : std::nullopt);
+}
+
 } // namespace
 
 QString qrData(const Offer& offer) {
     const QChar bar = QLatin1Char('|');
     return QStringLiteral("MERIVO|PONUDA|") + offer.number + bar + offer.date + bar + offer.time + bar + offer.client +
-           bar + offer.object + bar + fixedDecimals(offer.grandTotal(), 2) + bar + offer.currency;
+           bar + offer.object + bar + grandTotalText(offer) + bar + offer.currency;
 }
 
 bool qrCodeFits(const Offer& offer) {
@@ -65,7 +71,7 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
     const QImage logo = logoBytes ? cachedLogo(*logoBytes) : QImage();
     layout::loadDocumentFonts();
 
-    const layout::BlockPtr main = mainSection(offer, logo, printedStyle());
+    const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle());
     const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
     std::vector<const layout::Block*> sections{main.get()};
     if (photos)
@@ -98,7 +104,7 @@ layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings&
     layout::loadDocumentFonts();
     const QImage logo = previewLogo(settings);
     layout::Box::Style sheet{.padding = QMarginsF(34, 34, 34, 30), .fill = QColor(Qt::white)};
-    auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, screenStyle()));
+    auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, settings, screenStyle()));
     return std::make_unique<layout::FixedWidth>(previewSheetWidth, std::move(content));
 }
 

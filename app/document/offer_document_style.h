@@ -17,6 +17,7 @@ struct DocumentStyle {
     bool titleOnOneLine = false; // shrunk to fit one line instead of wrapping
     bool showSlogan = true;      // the "pdfImportant" line under the title
     qreal sloganSize = 9;
+    qreal companyLineSize = 9; // address, tax number, phone and e-mail under the company's name
     qreal afterTitle = 10;
 
     QMarginsF stripPadding{8, 8, 8, 8};
@@ -70,6 +71,7 @@ inline DocumentStyle screenStyle() {
     s.titleSize = 31;
     s.titleOnOneLine = true;
     s.showSlogan = false;
+    s.companyLineSize = 12;
     s.afterTitle = 12;
     s.stripPadding = QMarginsF(11, 9, 11, 9);
     s.stripRadius = 7;

@@ -3,6 +3,7 @@
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
+#include "core/offer_totals.h"
 #include "layout/containers.h"
 #include "layout/image_block.h"
 #include "layout/qr_block.h"
@@ -25,19 +26,26 @@ BlockPtr textBlock(const QString& content, qreal size, bool bold = false) {
     return std::make_unique<Text>(content, TextStyle{.size = size, .bold = bold});
 }
 
-BlockPtr titleRow(const QImage& logo, const DocumentStyle& style) {
+BlockPtr titleRow(const QImage& logo, const CompanySettings& company, const DocumentStyle& style) {
     std::vector<Row::Child> parts;
     if (!logo.isNull()) {
         const QSizeF square(style.logoSize, style.logoSize);
         parts.push_back(Row::fixed(style.logoSize, std::make_unique<Image>(logo, square, true)));
     }
     parts.push_back(Row::fixed(style.logoGap, std::make_unique<Gap>(0)));
-    const QString title = trc("appTitle").toUpper();
+    // The offer says who it is from once the company has a name; until then the program's own title.
+    const QString companyName = company.name.trimmed();
+    const QString title = companyName.isEmpty() ? trc("appTitle").toUpper() : companyName;
     BlockList lines;
     lines.push_back(std::make_unique<Text>(title, TextStyle{.size = style.titleSize, .bold = true},
                                            style.titleOnOneLine ? TextFit::ShrinkToFit : TextFit::Wrap));
-    if (style.showSlogan)
+    if (!companyName.isEmpty()) {
+        const QString details = companyLine(company);
+        if (!details.isEmpty())
+            lines.push_back(textBlock(details, style.companyLineSize));
+    } else if (style.showSlogan) {
         lines.push_back(textBlock(trc("pdfImportant"), style.sloganSize));
+    }
     parts.push_back(Row::flexible(std::make_unique<Column>(std::move(lines))));
     return std::make_unique<Row>(std::move(parts));
 }
@@ -101,7 +109,7 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
         const OfferItem& item = offer.items.at(i);
         rows.push_back(
             row({QString::number(i + 1), item.description, fixedDecimals(item.quantity, 2), displayUnit(item.unit),
-                 displayType(item.type), money(offer.currency, item.quantity * item.unitPrice)},
+                 displayType(item.type), moneyOfCents(offer.currency, lineAmount(item))},
                 cell));
     }
     std::vector<Table::Column> columns;
@@ -112,31 +120,37 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
 }
 
 BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style) {
-    const double material = offer.materialTotal();
-    const double labor = offer.laborTotal();
+    const std::optional<OfferTotals> totals = offerTotals(offer);
+    // An offer too large to count still prints every line, each saying so.
+    auto amount = [&totals](Cents OfferTotals::*member) {
+        return totals ? std::optional<Cents>(*totals.*member) : std::nullopt;
+    };
     BlockList lines;
     auto divider = [] { return std::make_unique<Divider>(dividerColour, 1, 3); };
-    if (material > 0)
-        lines.push_back(totalLine(offer, trc("material"), material, style));
-    if (labor > 0)
-        lines.push_back(totalLine(offer, trc("labor"), labor, style));
-    if (material > 0 && labor > 0)
-        lines.push_back(totalLine(offer, trc("laborMaterial"), offer.mixedTotal(), style));
+    const bool material = totals && totals->material > 0;
+    const bool labor = totals && totals->labor > 0;
+    if (material)
+        lines.push_back(totalLine(offer, trc("material"), amount(&OfferTotals::material), style));
+    if (labor)
+        lines.push_back(totalLine(offer, trc("labor"), amount(&OfferTotals::labor), style));
+    if (material && labor)
+        lines.push_back(totalLine(offer, trc("laborMaterial"), amount(&OfferTotals::mixed), style));
     lines.push_back(divider());
     if (offer.discountPercent > 0) {
         const QString label =
             trc("discount") + QStringLiteral(" (") + percentText(offer.discountPercent) + QStringLiteral("%)");
-        lines.push_back(totalLine(offer, label, -offer.discountAmount(), style));
+        const std::optional<Cents> discount = amount(&OfferTotals::discount);
+        lines.push_back(totalLine(offer, label, discount ? std::optional<Cents>(-*discount) : std::nullopt, style));
     }
     lines.push_back(divider());
-    lines.push_back(totalLine(offer, trc("subtotal"), offer.total(), style));
+    lines.push_back(totalLine(offer, trc("subtotal"), amount(&OfferTotals::total), style));
     if (offer.vatEnabled) {
         const QString label =
             trc("vatAmount") + QStringLiteral(" (") + percentText(offer.vatPercent) + QStringLiteral("%)");
-        lines.push_back(totalLine(offer, label, offer.vatAmount(), style));
+        lines.push_back(totalLine(offer, label, amount(&OfferTotals::vat), style));
     }
     lines.push_back(divider());
-    lines.push_back(totalLine(offer, trc("payable"), offer.grandTotal(), style, true));
+    lines.push_back(totalLine(offer, trc("payable"), amount(&OfferTotals::grandTotal), style, true));
     auto column = std::make_unique<Column>(std::move(lines), Column::Cross::Stretch);
     return std::make_unique<Align>(Qt::AlignRight, std::make_unique<FixedWidth>(style.totalsWidth, std::move(column)));
 }
@@ -153,6 +167,20 @@ BlockPtr qrBlock(const Offer& offer, const DocumentStyle& style) {
 }
 
 } // namespace
+
+QString companyLine(const CompanySettings& company) {
+    QStringList parts;
+    auto add = [&parts](const QString& prefix, const QString& value) {
+        const QString trimmed = value.trimmed();
+        if (!trimmed.isEmpty())
+            parts << prefix + trimmed;
+    };
+    add(QString(), company.address);
+    add(trc("oibLabel") + QStringLiteral(": "), company.oib);
+    add(trc("telLabel") + QLatin1Char(' '), company.phone);
+    add(QString(), company.email);
+    return parts.join(QStringLiteral(" · "));
+}
 
 QString percentText(double value) {
     return shortNumber(value);
@@ -173,18 +201,20 @@ BlockPtr offerBox(const QString& title, const QStringList& lines, const Document
     return std::make_unique<Box>(frame, std::make_unique<Column>(std::move(content)));
 }
 
-BlockPtr totalLine(const Offer& offer, const QString& label, double amount, const DocumentStyle& style, bool big) {
+BlockPtr totalLine(const Offer& offer, const QString& label, std::optional<Cents> amount, const DocumentStyle& style,
+                   bool big) {
     std::vector<Row::Child> parts;
     parts.push_back(Row::flexible(textBlock(label, big ? style.bigLabelSize : style.labelSize, true)));
-    parts.push_back(
-        Row::natural(textBlock(money(offer.currency, amount), big ? style.bigAmountSize : style.amountSize, true)));
+    parts.push_back(Row::natural(
+        textBlock(moneyOfCents(offer.currency, amount), big ? style.bigAmountSize : style.amountSize, true)));
     const qreal space = style.totalSpace;
     return padding(QMarginsF(0, space, 0, space), std::make_unique<Row>(std::move(parts), Row::Cross::Center));
 }
 
-BlockPtr mainSection(const Offer& offer, const QImage& logo, const DocumentStyle& style) {
+BlockPtr mainSection(const Offer& offer, const QImage& logo, const CompanySettings& company,
+                     const DocumentStyle& style) {
     BlockList parts;
-    parts.push_back(titleRow(logo, style));
+    parts.push_back(titleRow(logo, company, style));
     parts.push_back(std::make_unique<Gap>(style.afterTitle));
     parts.push_back(informationStrip(offer, style));
     parts.push_back(std::make_unique<Gap>(style.afterStrip));

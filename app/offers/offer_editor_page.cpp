@@ -29,9 +29,15 @@ namespace merivo {
 
 namespace {
 
-// Percentages of the offer stay within 0..100, whatever is typed.
-double percentFrom(const QString& text, double unreadable) {
-    return std::clamp(readDecimalOr(text, unreadable), 0.0, 100.0);
+// An unreadable rate counts as no discount, and as the usual VAT of 25 % — while typing as well
+// as when saved, so the totals on screen are the ones the offer keeps.
+constexpr double discountWhenUnreadable = 0;
+constexpr double vatWhenUnreadable = 25;
+
+// What a rate field says beside itself; also told to screen readers.
+void showProblem(LineField* field, const QString& problem) {
+    field->setNote(problem);
+    field->edit()->setAccessibleDescription(problem);
 }
 
 } // namespace
@@ -92,11 +98,13 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
         showTotals();
     });
     connect(m_vatPercent->edit(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_offer.vatPercent = percentFrom(text, 0);
+        m_offer.vatPercent = percentFromText(text, vatWhenUnreadable);
+        showRateProblems();
         showTotals();
     });
     connect(m_discountPercent->edit(), &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_offer.discountPercent = percentFrom(text, 0);
+        m_offer.discountPercent = percentFromText(text, discountWhenUnreadable);
+        showRateProblems();
         showTotals();
     });
     connect(m_items, &OfferItemCardList::editRequested, this, [this](int index) { _addOrEditItem(index); });
@@ -250,6 +258,7 @@ void OfferEditorPage::retranslate() {
     m_saveOffer->setText(text::trc("saveOffer"));
     m_items->retranslate();
     m_photoGrid->retranslate();
+    showRateProblems();
     showTotals();
 }
 
@@ -265,6 +274,13 @@ void OfferEditorPage::showItems() {
 
 void OfferEditorPage::showTotals() {
     m_totals->showTotals(m_offer);
+}
+
+void OfferEditorPage::showRateProblems() {
+    // An empty discount is the usual "none"; an emptied VAT rate is not, as 25 % applies.
+    showProblem(m_discountPercent,
+                typedPercentProblem(m_discountPercent->text(), discountWhenUnreadable, /*emptyIsFine=*/true));
+    showProblem(m_vatPercent, typedPercentProblem(m_vatPercent->text(), vatWhenUnreadable, /*emptyIsFine=*/false));
 }
 
 void OfferEditorPage::showVatRate() {
@@ -297,11 +313,10 @@ void OfferEditorPage::_sync() {
     if (!number.isEmpty())
         m_offer.number = number;
     m_offer.previousWorks = m_previousWorks;
-    m_offer.discountPercent = percentFrom(m_discountPercent->text(), 0);
+    m_offer.discountPercent = percentFromText(m_discountPercent->text(), discountWhenUnreadable);
     m_offer.currency = m_currency;
     m_offer.vatEnabled = m_vatOn;
-    // At this point an unreadable rate means the usual 25 %, not 0 as while typing.
-    m_offer.vatPercent = percentFrom(m_vatPercent->text(), 25);
+    m_offer.vatPercent = percentFromText(m_vatPercent->text(), vatWhenUnreadable);
 }
 
 void OfferEditorPage::_save() {

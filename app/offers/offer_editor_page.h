@@ -94,6 +94,8 @@ private:
     void showItems();
     void showTotals();
     void showVatRate();
+    // The discount and VAT fields say at once what their text applies when it cannot be used.
+    void showRateProblems();
     void showPhotos();
 
     Offer m_offer;

@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/formatting.h"
 #include "core/json_value.h"
+#include "core/offer_totals.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
@@ -75,7 +76,7 @@ void OfferItemCard::refreshTexts() {
     // The quantity as stored (2 -> 2.0), the unit exactly as stored; amounts in the offer's currency.
     const QString detail = displayType(m_item.type) + QStringLiteral(" • ") + shortestDecimal(m_item.quantity) +
                            QLatin1Char(' ') + m_item.unit + QStringLiteral(" × ") + money(m_currency, m_item.unitPrice);
-    const QString amount = money(m_currency, m_item.quantity * m_item.unitPrice);
+    const QString amount = moneyOfCents(m_currency, lineAmount(m_item));
     const bool descriptionChanged = description != m_description;
     const bool amountWidthMayChange = amount.size() != m_amount.size();
     m_description = description;

@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace merivo {
 
 namespace {
@@ -110,6 +112,8 @@ void OfferItemEditorPage::buildForm() {
     m_price = new LineField;
     m_price->setDecimal();
     body->addWidget(m_price);
+    for (LineField* field : {m_quantity, m_price})
+        connect(field->edit(), &QLineEdit::textChanged, this, &OfferItemEditorPage::showNumberProblems);
 
     m_saveItem = ui::filledButton(ui::icons::save(), QString());
     connect(m_saveItem, &QPushButton::clicked, this, &OfferItemEditorPage::_save);
@@ -155,6 +159,15 @@ void OfferItemEditorPage::redraw() {
         priceLabel.append(QStringLiteral(" (KM)"));
     }
     m_price->setLabel(priceLabel);
+    showNumberProblems();
+}
+
+void OfferItemEditorPage::showNumberProblems() {
+    for (LineField* field : {m_quantity, m_price}) {
+        const QString problem = typedAmountProblem(field->text());
+        field->setNote(problem);
+        field->edit()->setAccessibleDescription(problem);
+    }
 }
 
 QCoro::Task<> OfferItemEditorPage::_chooseFromPriceList() {
@@ -188,6 +201,10 @@ void OfferItemEditorPage::_save() {
     }
     if (!(quantity > 0)) {
         showMessage(text::trc("enterQuantity"));
+        return;
+    }
+    if (quantity > largestTypedAmount || std::fabs(unitPrice) > largestTypedAmount) {
+        showMessage(text::trc("numberTooLarge"));
         return;
     }
     OfferItem item;

@@ -40,6 +40,8 @@ private:
     void buildForm();
     // Redraws what depends on the state: the unit drop-down and free field, type, currency, price label.
     void redraw();
+    // The quantity and price fields say at once when their text cannot be read or is too large.
+    void showNumberProblems();
 
     bool m_isNew;
     PriceList m_prices;

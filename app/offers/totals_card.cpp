@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/formatting.h"
 #include "core/offer.h"
+#include "core/offer_totals.h"
 #include "ui/theme.h"
 
 #include <QGridLayout>
@@ -64,6 +65,10 @@ TotalsCard::Row TotalsCard::_totalLine(int row, bool big) {
 
 void TotalsCard::showTotals(const Offer& offer) {
     const QString& currency = offer.currency;
+    const std::optional<OfferTotals> totals = offerTotals(offer);
+    auto amount = [&](Cents OfferTotals::*member, int sign = 1) {
+        return moneyOfCents(currency, totals ? std::optional<Cents>(sign * (*totals.*member)) : std::nullopt);
+    };
     const bool hasDiscount = offer.discountPercent > 0;
     m_discount.label->setVisible(hasDiscount);
     m_discount.amount->setVisible(hasDiscount);
@@ -72,19 +77,19 @@ void TotalsCard::showTotals(const Offer& offer) {
     if (hasDiscount)
         setRow(m_discount.label, m_discount.amount,
                text::trc("discount") + QStringLiteral(" (") + shortNumber(offer.discountPercent) + QStringLiteral("%)"),
-               money(currency, -offer.discountAmount()));
+               amount(&OfferTotals::discount, -1));
 
     // The amount after the discount: the taxable amount.
-    setRow(m_subtotal.label, m_subtotal.amount, text::trc("subtotal"), money(currency, offer.total()));
+    setRow(m_subtotal.label, m_subtotal.amount, text::trc("subtotal"), amount(&OfferTotals::total));
 
     m_vat.label->setVisible(offer.vatEnabled);
     m_vat.amount->setVisible(offer.vatEnabled);
     if (offer.vatEnabled)
         setRow(m_vat.label, m_vat.amount,
                text::trc("vatAmount") + QStringLiteral(" (") + shortNumber(offer.vatPercent) + QStringLiteral("%)"),
-               money(currency, offer.vatAmount()));
+               amount(&OfferTotals::vat));
 
-    setRow(m_payable.label, m_payable.amount, text::trc("payable"), money(currency, offer.grandTotal()));
+    setRow(m_payable.label, m_payable.amount, text::trc("payable"), amount(&OfferTotals::grandTotal));
 }
 
 TotalsCard::Line TotalsCard::lineOf(const Row& row) const {

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace merivo {
 
 namespace {
@@ -89,6 +91,7 @@ void PriceEditorPage::buildForm() {
     m_price = new QLineEdit;
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_priceField = new settings::LabelledField(QString(), m_price);
+    connect(m_price, &QLineEdit::textChanged, this, &PriceEditorPage::showPriceProblem);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(12);
@@ -150,6 +153,13 @@ void PriceEditorPage::redraw() {
     m_priceField->setLabel(text::trc("price") +
                            (m_currency == currencyBam() ? QStringLiteral(" (KM)") : QStringLiteral(" (€)")));
     m_otherUnitField->setVisible(!isListedUnit(unit));
+    showPriceProblem();
+}
+
+void PriceEditorPage::showPriceProblem() {
+    const QString problem = typedAmountProblem(m_price->text());
+    m_priceField->setNote(problem);
+    m_price->setAccessibleDescription(problem);
 }
 
 void PriceEditorPage::_save() {
@@ -167,6 +177,11 @@ void PriceEditorPage::_save() {
     const double quantity = readDecimalOr(m_quantity, 1);
     item.quantity = quantity > 0 ? quantity : 1;
     item.price = readDecimalOr(m_price->text(), 0);
+    if (std::fabs(item.price) > largestTypedAmount) {
+        showMessage(text::trc("numberTooLarge"));
+        m_price->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     item.currency = m_currency;
     finishWith(item);
 }

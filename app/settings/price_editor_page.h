@@ -30,6 +30,8 @@ protected:
 private:
     void buildForm();
     void redraw();
+    // The price field says at once when its text cannot be read or is too large.
+    void showPriceProblem();
     void chooseUnit(int index);
 
     const bool m_isNew;

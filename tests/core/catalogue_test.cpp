@@ -70,7 +70,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "testingConnection", "connectionReady", "connectionEmpty", "connectionOlderSchema", "connectionNewerSchema",
         "serverUnreachable", "wrongPassword", "noSuchDatabase", "tlsUnavailable", "connectionNotAllowed",
         "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
-        "databaseChoiceNotSaved"};
+        "databaseChoiceNotSaved",
+        // Figures a client can check
+        "amountTooLarge", "numberUnreadable", "numberUnreadableApplies", "numberTooLarge", "percentRange"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -54,6 +54,9 @@ TEST(Money, FixedAndShortForms) {
     EXPECT_EQ(shortNumber(7.5), QStringLiteral("7.50"));
     EXPECT_EQ(shortNumber(0), QStringLiteral("0"));
     EXPECT_EQ(shortNumber(12.345), QStringLiteral("12.35"));
+    EXPECT_EQ(shortNumber(-0.0), QStringLiteral("0"));
+    EXPECT_EQ(fixedDecimals(-0.0, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(fixedDecimals(-0.004, 2), QStringLiteral("-0.00")); // the sign of the unrounded value, as money
 }
 
 TEST(DisplayFormatting, UnitsFollowTheLanguage) {

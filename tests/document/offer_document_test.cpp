@@ -6,9 +6,11 @@
 #include "offer_document.h"
 #include "pdf_tools.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -137,7 +139,8 @@ TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
                     .hasMatch());
     EXPECT_TRUE(text.contains(QStringLiteral("1.00")) && text.contains(QStringLiteral("tura")) &&
                 text.contains(QStringLiteral("Usluga")));
-    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("801,06 EUR"))) << text.toStdString();
+    // 640,84 after the discount + 160,21 VAT: the amount payable adds up from the printed figures.
+    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("801,05 EUR"))) << text.toStdString();
 
     // The logo stays lossless (no JPEG re-encoding of its lettering).
     const QStringList images = test::pdfImages(pdf).split(QLatin1Char('\n')).filter(QStringLiteral(" image "));
@@ -230,6 +233,100 @@ TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
     }
 }
 
+TEST_F(OfferDocument, PrintedFiguresAddUpToTheCent) {
+    // Rounded on its own from unrounded doubles, the discount printed as 103,00 between 686,70 and
+    // 583,69: the figures a client adds up by hand disagreed by a cent.
+    Offer offer;
+    offer.number = QStringLiteral("5/24");
+    offer.items = {item(QStringLiteral("Pločice"), QStringLiteral("Materijal"), 2, QStringLiteral("m2"), 178.20),
+                   item(QStringLiteral("Ljepilo"), QStringLiteral("Materijal"), 2, QStringLiteral("kom"), 111.62),
+                   item(QStringLiteral("Fugiranje"), QStringLiteral("Materijal"), 0.75, QStringLiteral("h"), 142.74)};
+    offer.discountPercent = 15;
+    offer.vatEnabled = true;
+    offer.vatPercent = 25;
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QString text = pdfText(pdf);
+    for (const char* amount : {"356,40 EUR", "223,24 EUR", "107,06 EUR"})
+        EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
+    EXPECT_TRUE(hasTotalLine(text, tr("material"), QStringLiteral("686,70 EUR"))) << text.toStdString();
+    EXPECT_TRUE(hasTotalLine(text, tr("discount") + QStringLiteral(" (15%)"), QStringLiteral("-103,01 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("subtotal"), QStringLiteral("583,69 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("vatAmount") + QStringLiteral(" (25%)"), QStringLiteral("145,92 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("729,61 EUR")));
+    EXPECT_TRUE(test::qrPayloadOfFirstPage(pdf).endsWith(QStringLiteral("|729.61|EUR")));
+
+    // Amounts too large to count say so; nothing prints Infinity or NaN.
+    offer.items = {item(QStringLiteral("Golemo"), QStringLiteral("Materijal"), 1e12, QStringLiteral("kom"), 1e12)};
+    const QString huge = pdfText(makeOfferPdf(offer, CompanySettings{}));
+    EXPECT_TRUE(hasTotalLine(huge, tr("payable"), tr("amountTooLarge"))) << huge.toStdString();
+    EXPECT_FALSE(huge.contains(QStringLiteral("Infinity")) || huge.contains(QStringLiteral("NaN")));
+    EXPECT_TRUE(qrData(offer).endsWith(QStringLiteral("||EUR")));
+}
+
+namespace {
+
+CompanySettings horvatGradnja() {
+    CompanySettings company;
+    company.name = QStringLiteral("  Horvat gradnja d.o.o. ");
+    company.address = QStringLiteral("Ilica 1, Zagreb");
+    company.oib = QStringLiteral("12345678903");
+    company.phone = QStringLiteral("01 234 5678");
+    company.email = QStringLiteral("ured@horvat.hr");
+    company.note = QStringLiteral("Interna napomena");
+    return company;
+}
+
+// The on-screen twin painted onto a PDF page of its own size, so poppler reads it like the document.
+QString previewText(const Offer& offer, const CompanySettings& company) {
+    const layout::BlockPtr sheet = buildPreviewDocument(offer, company);
+    const QSizeF size(previewSheetWidth, sheet->measure(previewSheetWidth).height());
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    sheet->paint(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return pdfText(pdf);
+}
+
+} // namespace
+
+TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
+    for (AppLanguage language : allAppLanguages) {
+        currentAppLanguage = language;
+        SCOPED_TRACE(languageCode(language).toStdString());
+        const QString line = QStringLiteral("Ilica 1, Zagreb · ") + tr("oibLabel") +
+                             QStringLiteral(": 12345678903 · ") + tr("telLabel") +
+                             QStringLiteral(" 01 234 5678 · ured@horvat.hr");
+        for (const QString& text :
+             {pdfText(makeOfferPdf(sampleOffer(), horvatGradnja())), previewText(sampleOffer(), horvatGradnja())}) {
+            EXPECT_TRUE(inOrder(text, {QStringLiteral("Horvat gradnja d.o.o."), line, tr("numberLabel")}))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("MERIVO")));
+            EXPECT_FALSE(text.contains(tr("pdfImportant")));
+            EXPECT_FALSE(text.contains(QStringLiteral("Interna napomena")));
+        }
+    }
+    currentAppLanguage = AppLanguage::en;
+
+    // Blank details are left out with their labels; a blank name keeps the program's own title.
+    CompanySettings partly = horvatGradnja();
+    partly.oib = QStringLiteral("   ");
+    partly.phone.clear();
+    const QString text = pdfText(makeOfferPdf(sampleOffer(), partly));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ilica 1, Zagreb · ured@horvat.hr"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(tr("oibLabel") + QLatin1Char(':')));
+
+    CompanySettings unnamed = horvatGradnja();
+    unnamed.name = QStringLiteral("  ");
+    const QString plain = pdfText(makeOfferPdf(sampleOffer(), unnamed));
+    EXPECT_TRUE(inOrder(plain, {QStringLiteral("MERIVO"), tr("pdfImportant"), tr("numberLabel")}));
+    EXPECT_FALSE(plain.contains(QStringLiteral("Ilica 1")));
+}
+
 TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
     Offer offer;
     offer.number = QStringLiteral("7/24");
@@ -257,7 +354,7 @@ TEST_F(OfferDocument, TextsFollowTheInterfaceLanguage) {
 TEST_F(OfferDocument, QrCodeCarriesTheOfferPayload) {
     const Offer offer = sampleOffer();
     EXPECT_EQ(qrData(offer),
-              QStringLiteral("MERIVO|PONUDA|03/05.24|15.05.2024.|10:30|Ivan Horvat|Kuća Horvat|801.06|EUR"));
+              QStringLiteral("MERIVO|PONUDA|03/05.24|15.05.2024.|10:30|Ivan Horvat|Kuća Horvat|801.05|EUR"));
     EXPECT_EQ(test::qrPayloadOfFirstPage(makeOfferPdf(offer, CompanySettings{})), qrData(offer));
 }
 
@@ -335,7 +432,7 @@ TEST_F(OfferDocument, BuildsOnWorkerThreadsWhileTheScreenLaysOutItsTwin) {
         sheet->paint(painter, QRectF(QPointF(0, 0), sheet->measure(previewSheetWidth)));
     }
     for (std::future<QByteArray>& build : builds)
-        EXPECT_TRUE(pdfText(build.get()).contains(QStringLiteral("801,06 EUR")));
+        EXPECT_TRUE(pdfText(build.get()).contains(QStringLiteral("801,05 EUR")));
 }
 
 // Numbered words ("d00001 d00002 …") making a text of about `length` characters.

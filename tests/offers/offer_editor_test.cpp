@@ -140,6 +140,46 @@ TEST_F(OfferEditorTest, NewOfferShowsEmptyDiscountHiddenVatAndZeroTotals) {
     EXPECT_TRUE(page->itemCards()->cards().isEmpty());
 }
 
+namespace {
+bool shownOnPage(QWidget* page, const QString& text) {
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (!text.isEmpty() && label->text() == text && label->isVisibleTo(page))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(OfferEditorTest, TotalsCardShowsFiguresThatAddUp) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 2, 178.20), item(QStringLiteral("B"), 2, 111.62),
+                   item(QStringLiteral("C"), 0.75, 142.74)};
+    offer.discountPercent = 15;
+    offer.vatEnabled = true;
+    OfferEditorPage* page = open(offer);
+    const TotalsCard* totals = page->totalsCard();
+    EXPECT_EQ(totals->discountLine().amount, QStringLiteral("-103,01 EUR"));
+    EXPECT_EQ(totals->subtotalLine().amount, QStringLiteral("583,69 EUR"));
+    EXPECT_EQ(totals->vatLine().amount, QStringLiteral("145,92 EUR"));
+    EXPECT_EQ(totals->payableLine().amount, QStringLiteral("729,61 EUR"));
+    EXPECT_EQ(page->itemCards()->cards().at(2)->amountText(), QStringLiteral("107,06 EUR"));
+}
+
+TEST_F(OfferEditorTest, ItemCardsWriteQuantitiesInPlainDecimals) {
+    Offer offer = newOffer();
+    offer.items = {item(QStringLiteral("A"), 100000, 1), item(QStringLiteral("B"), 0.0001, 1),
+                   item(QStringLiteral("C"), 1e12, 1e12)};
+    OfferEditorPage* page = open(offer);
+    const auto cards = page->itemCards()->cards();
+    EXPECT_TRUE(cards.at(0)->detailLine().contains(QStringLiteral(" 100000.0 kom × ")))
+        << cards.at(0)->detailLine().toStdString();
+    EXPECT_TRUE(cards.at(1)->detailLine().contains(QStringLiteral(" 0.0001 kom × ")))
+        << cards.at(1)->detailLine().toStdString();
+    // Too large to count is said in words; Infinity and NaN are never shown.
+    EXPECT_EQ(cards.at(2)->amountText(), text::trc("amountTooLarge"));
+    EXPECT_EQ(page->totalsCard()->payableLine().amount, text::trc("amountTooLarge"));
+}
+
 TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
     Offer offer = newOffer();
     offer.items = {item(QStringLiteral("Pločice"), 2, 100)}; // 200 EUR
@@ -147,16 +187,26 @@ TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
         const char* typed;
         const char* labelEnd; // nullptr: no discount line
         double amount;
+        QString besideTheField; // what the field says about its text, at once
     };
+    const QString unreadable = text::trc("numberUnreadableApplies").arg(QStringLiteral("0"));
     const Case cases[] = {
-        {"7,5", "(7.50%)", -15}, {"10", "(10%)", -20},  {"150", "(100%)", -200},
-        {"abc", nullptr, 0},     {"1e999", nullptr, 0}, {"-5", nullptr, 0},
+        {"7,5", "(7.50%)", -15, {}},
+        {"10", "(10%)", -20, {}},
+        {"150", "(100%)", -200, text::trc("percentRange").arg(QStringLiteral("100"))},
+        {"abc", nullptr, 0, unreadable},
+        {"1e999", nullptr, 0, unreadable},
+        {"-5", nullptr, 0, text::trc("percentRange").arg(QStringLiteral("0"))},
+        {"1.234,5", "(100%)", -200, text::trc("percentRange").arg(QStringLiteral("100"))},
+        {"", nullptr, 0, {}}, // no discount is no fault
     };
     OfferEditorPage* page = open(offer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         retype(discountField(), QString::fromUtf8(c.typed));
         EXPECT_EQ(discountField()->text(), QString::fromUtf8(c.typed)); // the field keeps what was typed
+        EXPECT_EQ(discountField()->accessibleDescription(), c.besideTheField);
+        EXPECT_EQ(shownOnPage(page, c.besideTheField), !c.besideTheField.isEmpty());
         const TotalsCard::Line line = page->totalsCard()->discountLine();
         if (!c.labelEnd) {
             EXPECT_TRUE(line.label.isEmpty());
@@ -181,8 +231,16 @@ TEST_F(OfferEditorTest, VatSwitchShowsRateAndLineAndAnEmptiedRateIsStoredAsTwent
     EXPECT_TRUE(page->totalsCard()->vatLine().label.endsWith(QStringLiteral("(25%)")));
     EXPECT_EQ(page->totalsCard()->payableLine().amount, money(QStringLiteral("EUR"), 125));
 
+    // An emptied rate applies the 25 % it is saved as, and says so, instead of showing 0 %.
     retype(vatField(), QString());
-    EXPECT_EQ(page->totalsCard()->vatLine().amount, money(QStringLiteral("EUR"), 0));
+    EXPECT_TRUE(page->totalsCard()->vatLine().label.endsWith(QStringLiteral("(25%)")));
+    EXPECT_EQ(page->totalsCard()->vatLine().amount, money(QStringLiteral("EUR"), 25));
+    EXPECT_EQ(vatField()->accessibleDescription(), text::trc("numberUnreadableApplies").arg(QStringLiteral("25")));
+    EXPECT_TRUE(shownOnPage(page, vatField()->accessibleDescription()));
+    retype(vatField(), QStringLiteral("-0"));
+    EXPECT_TRUE(page->totalsCard()->vatLine().label.endsWith(QStringLiteral("(0%)")));
+    EXPECT_TRUE(vatField()->accessibleDescription().isEmpty());
+    retype(vatField(), QString());
 
     click(vatSwitch());
     EXPECT_FALSE(vatField()->isVisibleTo(page));
@@ -361,7 +419,7 @@ TEST_F(OfferEditorTest, AddManyTakesTheFirstCurrencyAndSkipsOtherCurrenciesAndDu
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[1].description, QStringLiteral("Gletanje"));
     EXPECT_EQ(items[1].quantity, 2);
-    EXPECT_EQ(items[1].lineAmount(), 30);
+    EXPECT_EQ(lineAmount(items[1]), Cents(3000));
     EXPECT_EQ(items[0].unitPrice, 5); // kept, not converted
 }
 

@@ -11,7 +11,9 @@
 #include "offers/price_picker_page.h"
 #include "ui/message_bar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,12 @@ TEST_F(OfferItemEditorTest, SavingChecksNameBeforeQuantityAndReadsNumbers) {
         {"Glet", "2,5", "12,50", nullptr, 2.5, 12.5},
         {"Glet", "1", "", nullptr, 1, 0},
         {"Glet", "1", "-3", nullptr, 1, -3},
+        // Sizes no contractor uses are refused where they are typed; up to 10^12 is taken.
+        {"Glet", "1e13", "1", "numberTooLarge", 0, 0},
+        {"Glet", "1", "-2e12", "numberTooLarge", 0, 0},
+        {"Glet", "1e300", "1e300", "numberTooLarge", 0, 0},
+        {"Glet", "1000000000000", "1.000.000.000.000", nullptr, 1e12, 1e12},
+        {"Glet", "1.234,5", "1,234.5", nullptr, 1234.5, 1234.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "|" + c.quantity + "|" + c.price);
@@ -108,6 +116,40 @@ TEST_F(OfferItemEditorTest, SavingChecksNameBeforeQuantityAndReadsNumbers) {
         }
         ScreenHarness::settle();
     }
+}
+
+TEST_F(OfferItemEditorTest, NumberFieldsSayAtOnceWhatIsWrongWithTheirText) {
+    OfferItemEditorPage* page = open(std::nullopt);
+    auto shownBeside = [page](QLineEdit* edit) {
+        const QString said = edit->accessibleDescription();
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->text() == said && label->isVisibleTo(page))
+                return said;
+        }
+        return said.isEmpty() ? QString() : QStringLiteral("(not shown)");
+    };
+    const struct {
+        const char* typed;
+        const char* messageKey; // nullptr: nothing to say
+    } cases[] = {{"", nullptr},
+                 {"xyz", "numberUnreadable"},
+                 {"1.234,5", nullptr},
+                 {"1.234.5", "numberUnreadable"},
+                 {"2e12", "numberTooLarge"},
+                 {"-0", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (QLineEdit* edit : {field("quantity"), priceField()}) {
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            EXPECT_EQ(shownBeside(edit), c.messageKey ? text::trc(c.messageKey) : QString());
+        }
+    }
+    priceField()->setText(QStringLiteral("xyz"));
+    LanguageScope german(AppLanguage::de);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(page, &change);
+    EXPECT_EQ(priceField()->accessibleDescription(), QStringLiteral("Das ist keine Zahl."));
 }
 
 TEST_F(OfferItemEditorTest, OtherUnitShowsTheFreeFieldAndAnEmptyUnitIsSavedAsPieces) {

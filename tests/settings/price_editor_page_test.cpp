@@ -10,6 +10,7 @@
 #include "ui/message_bar.h"
 #include "ui/navigator.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -97,18 +98,58 @@ TEST_F(PriceEditorTest, BlankNameIsRefusedAndTheFormStays) {
     EXPECT_EQ(field(priceLabel(" (€)"))->text(), u"12.50"_s);
 }
 
+namespace {
+bool labelShown(const QWidget* page, const QString& text) {
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text() == text && label->isVisibleTo(page))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 TEST_F(PriceEditorTest, TypedPriceFollowsTheSharedNumberReader) {
+    // An unreadable price still saves as 0, but the field says so beside itself as soon as it is typed.
+    const QString unreadable = text::tr(u"numberUnreadable", AppLanguage::hr);
     const struct {
         QString typed;
         double saved;
-    } cases[] = {{u"12,50"_s, 12.5}, {u" -3 "_s, -3}, {u"1.234,56"_s, 0}, {u"1e999"_s, 0}, {u"inf"_s, 0},
-                 {u"nan"_s, 0},      {u""_s, 0},      {u"2e3"_s, 2000},   {u"12 kn"_s, 0}};
+        QString besideTheField;
+    } cases[] = {{u"12,50"_s, 12.5, {}},
+                 {u" -3 "_s, -3, {}},
+                 {u"1.234,56"_s, 1234.56, {}},
+                 {u"1e999"_s, 0, unreadable},
+                 {u"inf"_s, 0, unreadable},
+                 {u"nan"_s, 0, unreadable},
+                 {u""_s, 0, {}},
+                 {u"2e3"_s, 2000, {}},
+                 {u"12 kn"_s, 0, unreadable},
+                 {u"xyz"_s, 0, unreadable},
+                 {u"-1e12"_s, -1e12, {}}};
     for (const auto& c : cases) {
         open(entry());
-        field(priceLabel(" (€)"))->setText(c.typed);
+        QLineEdit* price = field(priceLabel(" (€)"));
+        price->setText(c.typed);
+        EXPECT_EQ(price->accessibleDescription(), c.besideTheField) << c.typed.toStdString();
+        EXPECT_EQ(labelShown(page, unreadable), !c.besideTheField.isEmpty()) << c.typed.toStdString();
         const std::optional<PriceItem> saved = save();
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->price, c.saved) << c.typed.toStdString();
+        delete navigator;
+        navigator = nullptr;
+    }
+}
+
+TEST_F(PriceEditorTest, APriceNoContractorUsesIsRefusedWithAMessage) {
+    for (const QString& typed : {u"1000000000001"_s, u"-2e12"_s, u"1e300"_s}) {
+        open(entry());
+        QLineEdit* price = field(priceLabel(" (€)"));
+        price->setText(typed);
+        EXPECT_EQ(price->accessibleDescription(), text::trc("numberTooLarge")) << typed.toStdString();
+        QTest::mouseClick(named<QPushButton>(page, text::trc("saveItem")), Qt::LeftButton);
+        EXPECT_FALSE(page->isFinished()) << typed.toStdString();
+        EXPECT_EQ(page->messageBar()->text(), text::trc("numberTooLarge"));
+        EXPECT_EQ(price->text(), typed); // the form stays as typed
         delete navigator;
         navigator = nullptr;
     }
