@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace merivo {
 
@@ -15,10 +16,11 @@ namespace {
 constexpr double centsLimit = 9223372036854775808.0;
 
 std::optional<Cents> checkedSum(Cents a, Cents b) {
-    Cents sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
+    constexpr Cents most = std::numeric_limits<Cents>::max();
+    constexpr Cents least = std::numeric_limits<Cents>::min();
+    if ((b > 0 && a > most - b) || (b < 0 && a < least - b))
         return std::nullopt;
-    return sum;
+    return a + b;
 }
 
 // C's round (half away from zero) of a double that already holds a count of cents.
@@ -40,8 +42,7 @@ std::optional<Cents> roundToCents(double amount) {
     if (!(std::fabs(amount) * 100 < centsLimit))
         return std::nullopt; // also NaN
     // The two-decimal text is the very rounding money shows, so both can never disagree.
-    const QByteArray text = fixedDecimals(amount, 2).toLatin1();
-    QByteArray digits = text;
+    QByteArray digits = fixedDecimals(amount, 2).toLatin1();
     digits.remove(digits.indexOf('.'), 1);
     Cents cents = 0;
     const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), cents);

@@ -7,6 +7,7 @@
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
+#include "core/offer_totals.h"
 #include "fakes/fake_clock.h"
 #include "offers/form_fields.h"
 #include "offers/multi_price_picker_page.h"
