@@ -270,7 +270,7 @@ namespace {
 CompanySettings horvatGradnja() {
     CompanySettings company;
     company.name = QStringLiteral("  Horvat gradnja d.o.o. ");
-    company.address = QStringLiteral("Ilica 1, Zagreb");
+    company.address = QStringLiteral("Vukovarska 5, Split");
     company.oib = QStringLiteral("12345678903");
     company.phone = QStringLiteral("01 234 5678");
     company.email = QStringLiteral("ured@horvat.hr");
@@ -300,7 +300,7 @@ TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
     for (AppLanguage language : allAppLanguages) {
         currentAppLanguage = language;
         SCOPED_TRACE(languageCode(language).toStdString());
-        const QString line = QStringLiteral("Ilica 1, Zagreb · ") + tr("oibLabel") +
+        const QString line = QStringLiteral("Vukovarska 5, Split · ") + tr("oibLabel") +
                              QStringLiteral(": 12345678903 · ") + tr("telLabel") +
                              QStringLiteral(" 01 234 5678 · ured@horvat.hr");
         for (const QString& text :
@@ -319,14 +319,14 @@ TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
     partly.oib = QStringLiteral("   ");
     partly.phone.clear();
     const QString text = pdfText(makeOfferPdf(sampleOffer(), partly));
-    EXPECT_TRUE(text.contains(QStringLiteral("Ilica 1, Zagreb · ured@horvat.hr"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Vukovarska 5, Split · ured@horvat.hr"))) << text.toStdString();
     EXPECT_FALSE(text.contains(tr("oibLabel") + QLatin1Char(':')));
 
     CompanySettings unnamed = horvatGradnja();
     unnamed.name = QStringLiteral("  ");
     const QString plain = pdfText(makeOfferPdf(sampleOffer(), unnamed));
     EXPECT_TRUE(inOrder(plain, {QStringLiteral("MERIVO"), tr("pdfImportant"), tr("numberLabel")}));
-    EXPECT_FALSE(plain.contains(QStringLiteral("Ilica 1")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("Vukovarska 5")));
 }
 
 TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
