@@ -71,6 +71,8 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "serverUnreachable", "wrongPassword", "noSuchDatabase", "tlsUnavailable", "connectionNotAllowed",
         "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
         "databaseChoiceNotSaved",
+        // The store
+        "storeUnreadable", "storeKeptAsItWas", "tryAgain", "backupFailed", "unsavedChanges", "closeAnyway",
         // Figures a client can check
         "amountTooLarge", "numberUnreadable", "numberUnreadableApplies", "numberTooLarge", "percentRange"};
     // clang-format on
