@@ -72,7 +72,7 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
         "databaseChoiceNotSaved",
         // The store
-        "storeUnreadable", "storeKeptAsItWas", "tryAgain", "backupFailed", "unsavedChanges", "closeAnyway",
+        "storeUnreadable", "storeKeptAsItWas", "tryAgain", "backupFailed", "unsavedChanges", "closeAnyway", "showInFolder",
         // Figures a client can check
         "amountTooLarge", "numberUnreadable", "numberUnreadableApplies", "numberTooLarge", "percentRange"};
     // clang-format on
