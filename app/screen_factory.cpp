@@ -24,12 +24,15 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
         return new PreviewPage(workingOffer, settings, services);
     };
     screens.offerEditor = [services, &navigator, preview](const Offer& offer, const PriceList& prices,
-                                                          const CompanySettings& settings) -> ui::Page* {
+                                                          const CompanySettings& settings,
+                                                          const EditorHooks& hooks) -> ui::Page* {
         const OfferEditorServices editorServices{services.imagePicker, services.paths, services.clock};
-        return new OfferEditorPage(offer, prices, settings, editorServices, navigator, preview);
+        auto* editor = new OfferEditorPage(offer, prices, settings, editorServices, navigator, preview);
+        editor->setHooks(hooks);
+        return editor;
     };
-    screens.archive = [](OfferList& offers, OfferCallback onEdit, OfferCallback onDelete) -> ui::Page* {
-        return new ArchivePage(offers, std::move(onEdit), std::move(onDelete));
+    screens.archive = [](OfferList& offers, ArchiveCallbacks callbacks) -> ui::Page* {
+        return new ArchivePage(offers, std::move(callbacks));
     };
     return screens;
 }

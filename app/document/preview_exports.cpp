@@ -106,6 +106,11 @@ QByteArray encodeJpeg(const QImage& page) {
 
 } // namespace
 
+void PreviewPage::markSent() {
+    if (m_offer.status == OfferStatus::draft)
+        m_offer.status = OfferStatus::sent;
+}
+
 QString PreviewPage::_fileName(const QString& extension) const {
     return exportFileName(m_offer.number, extension);
 }
@@ -152,6 +157,8 @@ QCoro::Task<> PreviewPage::_savePdf() {
         const bool located = saved && (saved->uri || saved->path);
         message = located ? savedMessage("pdfSaved", savedFileName(saved, fileName)) : text::trc("pdfNotSaved");
         savedPath = localPathOf(saved);
+        if (located && stillShown(self))
+            markSent();
     } catch (...) {
         message = failureMessage("pdfError");
     }
@@ -170,7 +177,9 @@ QCoro::Task<> PreviewPage::_print() {
         const QByteArray pdf = co_await _makePdf();
         // Whatever page format the printer asks for, it gets the A4 document built above.
         std::function<QByteArray(const QPageSize&)> document = [pdf](const QPageSize&) { return pdf; };
-        co_await required(printing)->layoutPdf(std::move(jobName), std::move(document));
+        const bool printed = co_await required(printing)->layoutPdf(std::move(jobName), std::move(document));
+        if (printed && stillShown(self))
+            markSent();
     } catch (...) {
         message = failureMessage("printError");
     }
@@ -241,6 +250,8 @@ QCoro::Task<> PreviewPage::_emailPdf() {
             opened = co_await required(launcher)->launch(compose);
         if (!opened)
             throw Error(QStringLiteral("Nije moguće otvoriti e-mail program."));
+        if (stillShown(self))
+            markSent();
     } catch (...) {
         message = failureMessage("sendError");
     }

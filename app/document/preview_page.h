@@ -70,7 +70,10 @@ private:
     void endExport(const QString& message, const QString& savedPath = {});
     void setBusy(bool busy);
 
-    const Offer& m_offer;
+    // An export that reached the client marks a draft as sent: the editor stores it with its next save.
+    void markSent();
+
+    Offer& m_offer;
     const CompanySettings m_settings;
     const AppServices m_services;
     bool m_busy = false;

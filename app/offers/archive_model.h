@@ -3,7 +3,12 @@
 #include "core/offer.h"
 
 #include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
 #include <QStyledItemDelegate>
+
+#include <optional>
+#include <vector>
 
 namespace merivo {
 
@@ -17,7 +22,11 @@ struct ArchiveCardText {
 };
 ArchiveCardText archiveCardText(const Offer& offer);
 
-// The home screen's own list of offers as a list model. It keeps no copy: after the list has
+// The catalogue text of a status ("statusDraft" …) in the current language.
+QString statusText(OfferStatus status);
+
+// The home screen's own list of offers as a list model, all of them or the ones a search and the
+// filters let through, in the list's order. It keeps no copy of the offers: after the list has
 // changed, refresh() makes the view draw it as it now stands.
 class ArchiveModel : public QAbstractListModel {
     Q_OBJECT
@@ -29,9 +38,17 @@ public:
 
     OfferPtr offerAt(int row) const;
     void refresh();
+    // Shows the offers at these positions of the list (all of them for none), with the parts of
+    // their texts that hold one of the words highlighted.
+    void setShown(std::optional<std::vector<int>> positions, QList<QByteArray> words);
+    const QList<QByteArray>& highlightedWords() const { return m_words; }
+    // The row of `offer` among those shown, -1 when it is not shown.
+    int rowOf(const OfferPtr& offer) const;
 
 private:
     const OfferList& m_offers;
+    std::optional<std::vector<int>> m_positions;
+    QList<QByteArray> m_words;
 };
 
 // Paints one card per offer: a round badge with a document icon, the text lines (each on one

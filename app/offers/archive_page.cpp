@@ -1,28 +1,40 @@
 #include "archive_page.h"
 
 #include "archive_model.h"
+#include "archive_search_bar.h"
 #include "delete_offer_dialog.h"
 
 #include "core/catalogue.h"
+#include "core/search_text.h"
 #include "ui/column_list_view.h"
 #include "ui/icons.h"
 
+#include <QActionGroup>
 #include <QCoroSignal>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
+#include <QShortcut>
 #include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace merivo {
 
 ArchivePage::ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent)
+    : ArchivePage(offers, ArchiveCallbacks{std::move(onEdit), std::move(onDelete), {}, {}}, parent) {}
+
+ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent)
     : ui::Page(parent)
     , m_offers(offers)
-    , m_onEdit(std::move(onEdit))
-    , m_onDelete(std::move(onDelete)) {
+    , m_callbacks(std::move(callbacks)) {
     setObjectName(QStringLiteral("archivePage"));
     m_model = new ArchiveModel(m_offers, this);
     m_delegate = new ArchiveCardDelegate(this);
@@ -54,17 +66,49 @@ ArchivePage::ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback 
             openMenu(index.row(), m_list->viewport()->mapToGlobal(at));
     });
 
-    m_empty = new QLabel;
-    m_empty->setObjectName(QStringLiteral("noOffers"));
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setWordWrap(true);
-    m_empty->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    const auto centredLine = [](const char* name) {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("font-size: 18px;"));
+        return label;
+    };
+    m_empty = centredLine("noOffers");
+    m_nothingFound = centredLine("nothingFound");
+
+    m_searchBar = new ArchiveSearchBar;
+    connect(m_searchBar, &ArchiveSearchBar::criteriaChanged, this, &ArchivePage::applyFilter);
+    connect(m_searchBar, &ArchiveSearchBar::listWanted, this, [this] {
+        if (m_model->rowCount() == 0)
+            return;
+        m_list->setFocus(Qt::OtherFocusReason);
+        if (!m_list->currentIndex().isValid())
+            m_list->setCurrentIndex(m_model->index(0));
+    });
+    // Ctrl+F or "/" puts the keyboard in the search field; typed in the field, "/" is a character.
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Find), QKeySequence(Qt::Key_Slash)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, m_searchBar, &ArchiveSearchBar::focusSearch);
+    }
+    connect(&m_indexing, &QFutureWatcherBase::finished, this, [this] {
+        m_filter.setIndex(m_indexing.result());
+        redraw();
+    });
 
     m_views = new QStackedWidget;
     m_views->addWidget(m_list);
     m_views->addWidget(m_empty);
-    setFillWidget(m_views);
-    retranslate();
+    m_views->addWidget(m_nothingFound);
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(m_searchBar);
+    columnLayout->addWidget(m_views, 1);
+    setFillWidget(column);
+    retranslate(); // draws, and starts building the search index
 }
 
 ArchivePage::~ArchivePage() = default;
@@ -73,12 +117,54 @@ void ArchivePage::retranslate() {
     setTitle(text::trc("archive"));
     m_list->setAccessibleName(text::trc("archive"));
     m_empty->setText(text::trc("noOffers"));
+    m_nothingFound->setText(text::trc("nothingFound"));
+    m_searchBar->retranslate();
     redraw();
 }
 
+bool ArchivePage::searchReady() const {
+    return m_filter.index() && m_filter.index()->describes(m_offers) && !m_indexing.isRunning();
+}
+
+void ArchivePage::buildIndex() {
+    if (m_indexing.isRunning())
+        return; // the redraw when it is done builds again for the list as it then stands
+    // Offers never change in place, so the worker reads a snapshot while the list moves on.
+    m_indexing.setFuture(
+        QtConcurrent::run([snapshot = m_offers] { return std::make_shared<const OfferSearchIndex>(snapshot); }));
+}
+
+// After the list has changed: the years the filter offers, the index, and what is shown.
 void ArchivePage::redraw() {
-    m_model->refresh();
-    m_views->setCurrentWidget(m_offers.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+    QSet<int> yearSet;
+    for (const OfferPtr& offer : std::as_const(m_offers)) {
+        if (const std::optional<OfferMonth> month = offerMonth(offer->date))
+            yearSet.insert(month->year);
+    }
+    QList<int> years(yearSet.begin(), yearSet.end());
+    std::sort(years.begin(), years.end(), std::greater<>());
+    m_searchBar->setYears(years);
+    if (!m_filter.index() || !m_filter.index()->describes(m_offers))
+        buildIndex();
+    applyFilter();
+}
+
+// Shows the offers the search and the filters let through; a search typed before the index is
+// ready is applied as soon as it is.
+void ArchivePage::applyFilter() {
+    const ArchiveCriteria criteria = m_searchBar->criteria();
+    if (m_filter.canApply(criteria))
+        m_model->setShown(m_filter.shownPositions(m_offers, criteria), search::queryWords(criteria.query));
+    else
+        m_model->refresh();
+    m_searchBar->setVisible(!m_offers.isEmpty());
+    m_searchBar->setCount(m_model->rowCount(), m_offers.size());
+    QWidget* shown = m_list;
+    if (m_offers.isEmpty())
+        shown = m_empty;
+    else if (m_model->rowCount() == 0)
+        shown = m_nothingFound;
+    m_views->setCurrentWidget(shown);
 }
 
 QRect ArchivePage::menuButtonRect(int row) const {
@@ -99,6 +185,11 @@ bool ArchivePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // "/" typed with Shift on many keyboards: the shortcut may not see it as its key.
+        if (static_cast<QKeyEvent*>(event)->text() == QStringLiteral("/")) {
+            m_searchBar->focusSearch();
+            return true;
+        }
         const OfferPtr offer = m_model->offerAt(m_list->currentIndex().row());
         if (offer && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             _openOffer(offer);
@@ -120,22 +211,54 @@ void ArchivePage::openMenu(int row, const QPoint& globalPosition) {
     menu->setObjectName(QStringLiteral("archiveMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(ui::icons::document(), text::trc("openEdit"), this, [this, offer] { _openOffer(offer); });
+    if (m_callbacks.onDuplicate) {
+        menu->addAction(ui::icons::duplicate(), text::trc("duplicate"), this, [this, offer] { _duplicate(offer); });
+    }
+    if (m_callbacks.onStatusChosen) {
+        QMenu* statuses = menu->addMenu(text::trc("offerStatus"));
+        auto* group = new QActionGroup(statuses);
+        for (OfferStatus status : allOfferStatuses) {
+            QAction* action =
+                statuses->addAction(statusText(status), this, [this, offer, status] { _chooseStatus(offer, status); });
+            action->setCheckable(true);
+            action->setChecked(offer->status == status);
+            group->addAction(action);
+        }
+    }
     menu->addAction(ui::icons::remove(), text::trc("delete"), this, [this, offer] { _confirmDelete(offer); });
     menu->popup(globalPosition);
 }
 
-QCoro::Task<> ArchivePage::_openOffer(OfferPtr offer) {
-    if (!offer || !m_onEdit)
+QCoro::Task<> ArchivePage::_duplicate(OfferPtr offer) {
+    if (!offer || !m_callbacks.onDuplicate)
         co_return;
     QPointer<ArchivePage> self(this);
-    co_await m_onEdit(offer);
+    co_await m_callbacks.onDuplicate(offer);
+    if (self)
+        redraw();
+}
+
+QCoro::Task<> ArchivePage::_chooseStatus(OfferPtr offer, OfferStatus status) {
+    if (!offer || !m_callbacks.onStatusChosen || offer->status == status)
+        co_return;
+    QPointer<ArchivePage> self(this);
+    co_await m_callbacks.onStatusChosen(offer, status);
+    if (self)
+        redraw();
+}
+
+QCoro::Task<> ArchivePage::_openOffer(OfferPtr offer) {
+    if (!offer || !m_callbacks.onEdit)
+        co_return;
+    QPointer<ArchivePage> self(this);
+    co_await m_callbacks.onEdit(offer);
     // Saved or not, the card shows the offer as it now stands in the list.
     if (self)
         redraw();
 }
 
 QCoro::Task<> ArchivePage::_confirmDelete(OfferPtr offer) {
-    if (!offer || !m_onDelete)
+    if (!offer || !m_callbacks.onDelete)
         co_return;
     QPointer<ArchivePage> self(this);
     // Deleted only once its answer has arrived: the answer comes through the event loop, and a
@@ -147,7 +270,7 @@ QCoro::Task<> ArchivePage::_confirmDelete(OfferPtr offer) {
         dialog->deleteLater();
     if (!self || answer != QDialog::Accepted)
         co_return;
-    co_await m_onDelete(offer);
+    co_await m_callbacks.onDelete(offer);
     if (!self)
         co_return;
     redraw();

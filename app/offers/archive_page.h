@@ -1,10 +1,14 @@
 #pragma once
 
+#include "archive_filter.h"
 #include "home_screens.h"
 
 #include "ui/page.h"
 
 #include <QCoroTask>
+#include <QFutureWatcher>
+
+#include <memory>
 
 class QLabel;
 class QListView;
@@ -14,24 +18,33 @@ namespace merivo {
 
 class ArchiveModel;
 class ArchiveCardDelegate;
+class ArchiveSearchBar;
 
-// Lists all saved offers, newest first, to open one in the editor or delete it. It shows the home
+// Lists all saved offers, newest first, to open one in the editor, duplicate it, mark its status
+// or delete it, and narrows the list by a search and by month, year and status. It shows the home
 // screen's own list and owns no data: every change goes through the home screen's callbacks,
 // which also write the stored state. The list is a model/view list, so thousands of offers open
-// and scroll without delay.
+// and scroll without delay; the search index is built on a worker thread when the screen opens.
 class ArchivePage : public ui::Page {
     Q_OBJECT
 public:
+    ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent = nullptr);
     ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent = nullptr);
     ~ArchivePage() override;
 
     QListView* listView() const { return m_list; }
     QLabel* emptyText() const { return m_empty; }
+    QLabel* nothingFoundText() const { return m_nothingFound; }
+    ArchiveSearchBar* searchBar() const { return m_searchBar; }
+    // Whether the search index describes the list as it stands (searches wait for one).
+    bool searchReady() const;
     // Where the menu button of the card in `row` is, in the list's viewport.
     QRect menuButtonRect(int row) const;
 
     QCoro::Task<> _openOffer(OfferPtr offer);
     QCoro::Task<> _confirmDelete(OfferPtr offer);
+    QCoro::Task<> _duplicate(OfferPtr offer);
+    QCoro::Task<> _chooseStatus(OfferPtr offer, OfferStatus status);
 
 protected:
     void retranslate() override;
@@ -39,16 +52,21 @@ protected:
 
 private:
     void redraw();
+    void applyFilter();
+    void buildIndex();
     void openMenu(int row, const QPoint& globalPosition);
 
     OfferList& m_offers;
-    OfferCallback m_onEdit;
-    OfferCallback m_onDelete;
+    ArchiveCallbacks m_callbacks;
+    ArchiveFilter m_filter;
+    QFutureWatcher<std::shared_ptr<const OfferSearchIndex>> m_indexing;
     ArchiveModel* m_model;
     ArchiveCardDelegate* m_delegate;
+    ArchiveSearchBar* m_searchBar;
     QStackedWidget* m_views;
     QListView* m_list;
     QLabel* m_empty;
+    QLabel* m_nothingFound;
 };
 
 } // namespace merivo

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace merivo {
 
 QString offerCountSuffix(AppLanguage language) {
@@ -161,6 +163,10 @@ void HomePage::redraw() {
     m_newOfferCard->setSubtitle(text::trc("newOfferSub"));
     m_archiveCard->setTitle(text::trc("archive"));
     m_archiveCard->setSubtitle(QString::number(m_offers.size()) + offerCountSuffix(currentAppLanguage));
+    // How many offers still wait for the client's answer.
+    const auto open =
+        std::count_if(m_offers.cbegin(), m_offers.cend(), [](const OfferPtr& offer) { return isOpen(offer->status); });
+    m_archiveCard->setNote(text::trc("openOffers").arg(open));
     m_priceListCard->setTitle(text::trc("priceList"));
     m_priceListCard->setSubtitle(QString::number(m_prices.size()) + priceCountSuffix(currentAppLanguage));
     m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
@@ -237,7 +243,7 @@ QCoro::Task<> HomePage::_newOffer() {
 
     QPointer<HomePage> self(this);
     const std::optional<Offer> saved =
-        co_await m_navigator.push<Offer>(m_screens.offerEditor(offer, m_prices, m_settings));
+        co_await m_navigator.push<Offer>(m_screens.offerEditor(offer, m_prices, m_settings, editorHooks()));
     if (!self || !saved)
         co_return;
     const OfferPtr added = std::make_shared<const Offer>(*saved);
@@ -247,12 +253,49 @@ QCoro::Task<> HomePage::_newOffer() {
     co_await _stored(writing);
 }
 
+QCoro::Task<> HomePage::_duplicateOffer(Offer source) {
+    if (!m_screens.offerEditor)
+        co_return;
+    const Offer offer = duplicateOffer(source, m_offers, m_clock.now());
+    QPointer<HomePage> self(this);
+    // The photos stay the source's files until the duplicate is saved with them.
+    const std::optional<Offer> saved = co_await m_navigator.push<Offer>(
+        m_screens.offerEditor(offer, m_prices, m_settings, editorHooks(offer.previousWorks)));
+    if (!self || !saved)
+        co_return;
+    const OfferPtr added = std::make_shared<const Offer>(*saved);
+    m_offers.prepend(added);
+    redraw();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.offerAdded(added);
+    co_await _stored(writing);
+}
+
+QCoro::Task<> HomePage::_setStatus(OfferPtr offer, OfferStatus status) {
+    const qsizetype position = m_offers.indexOf(offer);
+    if (position < 0)
+        co_return;
+    auto changed = std::make_shared<Offer>(*offer);
+    changed->status = status;
+    const OfferPtr marked = std::move(changed);
+    m_offers[position] = marked;
+    redraw();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.offerReplaced(offer, marked);
+    co_await _stored(writing);
+}
+
+EditorHooks HomePage::editorHooks(const QStringList& borrowedPhotos) {
+    EditorHooks hooks;
+    hooks.duplicate = [this](const Offer& offer) { _duplicateOffer(offer); };
+    hooks.borrowedPhotos = borrowedPhotos;
+    return hooks;
+}
+
 QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
     if (!m_screens.offerEditor || !offer)
         co_return;
     QPointer<HomePage> self(this);
     const std::optional<Offer> saved =
-        co_await m_navigator.push<Offer>(m_screens.offerEditor(*offer, m_prices, m_settings));
+        co_await m_navigator.push<Offer>(m_screens.offerEditor(*offer, m_prices, m_settings, editorHooks()));
     if (!self || !saved)
         co_return;
     const qsizetype position = m_offers.indexOf(offer); // by identity: numbers are not unique
@@ -280,9 +323,14 @@ QCoro::Task<> HomePage::_openArchive() {
     QPointer<HomePage> self(this);
     // Plain lambdas that hand over to the member coroutines: a coroutine lambda's captures would
     // die with the archive while the coroutine still runs.
-    ui::Page* archive = m_screens.archive(
-        m_offers, [this](OfferPtr offer) { return _editOffer(std::move(offer)); },
-        [this](OfferPtr offer) { return _deleteOffer(std::move(offer)); });
+    ArchiveCallbacks callbacks;
+    callbacks.onEdit = [this](OfferPtr offer) { return _editOffer(std::move(offer)); };
+    callbacks.onDelete = [this](OfferPtr offer) { return _deleteOffer(std::move(offer)); };
+    callbacks.onDuplicate = [this](OfferPtr offer) { return _duplicateOffer(*offer); };
+    callbacks.onStatusChosen = [this](OfferPtr offer, OfferStatus status) {
+        return _setStatus(std::move(offer), status);
+    };
+    ui::Page* archive = m_screens.archive(m_offers, std::move(callbacks));
     co_await m_navigator.pushAndWait(archive);
     if (self)
         redraw();

@@ -45,6 +45,10 @@ public:
     QCoro::Task<> _newOffer();
     QCoro::Task<> _editOffer(OfferPtr offer);
     QCoro::Task<> _deleteOffer(OfferPtr offer);
+    // A new offer with the content of `source` in the editor; stored only when saved there.
+    QCoro::Task<> _duplicateOffer(Offer source);
+    // The offer with `status` in its place in the list, then saved.
+    QCoro::Task<> _setStatus(OfferPtr offer, OfferStatus status);
     QCoro::Task<> _openArchive();
     QCoro::Task<> _openSettings();
     // Writes what is still pending; true when everything is stored. A failure is shown on the
@@ -63,6 +67,7 @@ private:
                             const QString& title);
     void buildMenu();
     void redraw();
+    EditorHooks editorHooks(const QStringList& borrowedPhotos = {});
 
     AppLanguage m_language;
     LanguageCallback m_onLanguageChanged;

@@ -133,10 +133,55 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
     showPhotos();
 }
 
+QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
+    QStringList borrowed;
+    for (const QString& path : std::as_const(m_previousWorks)) {
+        if (m_borrowedPhotos.contains(path) && !borrowed.contains(path))
+            borrowed.append(path);
+    }
+    if (borrowed.isEmpty())
+        co_return true;
+    QPointer<OfferEditorPage> self(this);
+    std::optional<QString> failure;
+    QString folder;
+    PhotoCopyResult copied;
+    try {
+        if (!m_services.paths)
+            throw platform::ServiceError(QStringLiteral("No documents folder is available"));
+        folder = photoFolderPath(m_services.paths->documentsFolder());
+    } catch (const platform::ServiceError& error) {
+        failure = error.description();
+    }
+    if (!failure) {
+        m_saving = true;
+        QFuture<PhotoCopyResult> copying = startPhotoCopy(folder, borrowed, m_services.clock);
+        copied = co_await copying;
+        if (!self)
+            co_return false;
+        m_saving = false;
+        failure = copied.error; // copies made before a failure stay on disk but are not listed
+    }
+    if (failure) {
+        showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);
+        co_return false;
+    }
+    for (qsizetype i = 0; i < borrowed.size(); ++i) {
+        m_borrowedPhotos.remove(borrowed[i]);
+        std::replace(m_previousWorks.begin(), m_previousWorks.end(), borrowed[i], copied.copied[i]);
+    }
+    m_offer.previousWorks = m_previousWorks;
+    showPhotos();
+    co_return true;
+}
+
 void OfferEditorPage::_removePreviousWork(int index) {
     if (index < 0 || index >= m_previousWorks.size())
         return;
     const QString path = m_previousWorks.takeAt(index);
+    if (m_borrowedPhotos.contains(path)) {
+        showPhotos(); // another offer's file: it stays
+        return;
+    }
     QString folder;
     try {
         if (m_services.paths)

@@ -5,6 +5,8 @@
 #include "photo_grid.h"
 #include "totals_card.h"
 
+#include "archive_model.h"
+
 #include "core/catalogue.h"
 #include "core/formatting.h"
 #include "core/item_vocabulary.h"
@@ -82,6 +84,7 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     m_vatPercent->setText(shortNumber(m_offer.vatPercent));
     m_currencyField->setValue(m_currency);
     m_vatSwitch->setChecked(m_vatOn);
+    showStatus();
 
     // Connected after the initial values, so only the user's changes count.
     connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
@@ -91,6 +94,8 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
         m_offer.currency = m_currency;
         showItems();
     });
+    connect(m_statusField, &ChoiceField::chosen, this,
+            [this](const QString& value) { m_offer.status = statusFromCode(value); });
     connect(m_vatSwitch, &QCheckBox::toggled, this, [this](bool on) {
         m_vatOn = on;
         m_offer.vatEnabled = on;
@@ -154,6 +159,10 @@ void OfferEditorPage::buildForm() {
 
     m_place = addLineField();
     m_type = addLineField();
+    m_statusField = new ChoiceField;
+    for (OfferStatus status : allOfferStatuses)
+        m_statusField->addChoice(statusCode(status), QString());
+    body->addWidget(m_statusField);
     m_clientHeading = _title(QString());
     m_client = addLineField();
     m_clientOib = addLineField();
@@ -229,6 +238,13 @@ void OfferEditorPage::retranslate() {
     m_number->setNote(text::trc("autoNumber"));
     m_date->setLabel(text::trc("date"));
     m_time->setLabel(text::trc("time"));
+    m_statusField->setLabel(text::trc("offerStatus"));
+    for (OfferStatus status : allOfferStatuses)
+        m_statusField->setChoiceText(statusCode(status), statusText(status));
+    if (m_duplicateButton) {
+        m_duplicateButton->setToolTip(text::trc("duplicate"));
+        m_duplicateButton->setAccessibleName(text::trc("duplicate"));
+    }
     m_place->setLabel(text::trc("place"));
     m_type->setLabel(text::trc("offerType"));
     m_clientHeading->setHeading(text::trc("client"));
@@ -287,6 +303,10 @@ void OfferEditorPage::showVatRate() {
     m_vatPercent->setVisible(m_vatOn);
 }
 
+void OfferEditorPage::showStatus() {
+    m_statusField->setValue(statusCode(m_offer.status));
+}
+
 void OfferEditorPage::showPhotos() {
     m_photoGrid->setVisible(!m_previousWorks.isEmpty());
     m_photoGrid->setPaths(m_previousWorks);
@@ -319,11 +339,31 @@ void OfferEditorPage::_sync() {
     m_offer.vatPercent = percentFromText(m_vatPercent->text(), vatWhenUnreadable);
 }
 
-void OfferEditorPage::_save() {
-    if (isFinished())
+void OfferEditorPage::setHooks(const EditorHooks& hooks) {
+    m_borrowedPhotos = QSet<QString>(hooks.borrowedPhotos.begin(), hooks.borrowedPhotos.end());
+    m_duplicateAction = hooks.duplicate;
+    if (m_duplicateAction && !m_duplicateButton) {
+        m_duplicateButton = addTitleAction(ui::icons::duplicate(), text::trc("duplicate"), [this] { _duplicate(); });
+        m_duplicateButton->setAccessibleName(text::trc("duplicate"));
+    }
+}
+
+QCoro::Task<> OfferEditorPage::_save() {
+    if (isFinished() || m_saving)
+        co_return;
+    _sync();
+    QPointer<OfferEditorPage> self(this);
+    const bool adopted = co_await adoptBorrowedPhotos();
+    if (!self || !adopted || isFinished())
+        co_return;
+    finishWith(m_offer.copy());
+}
+
+void OfferEditorPage::_duplicate() {
+    if (!m_duplicateAction || isFinished())
         return;
     _sync();
-    finishWith(m_offer.copy());
+    m_duplicateAction(m_offer);
 }
 
 QCoro::Task<> OfferEditorPage::_preview() {
@@ -341,6 +381,7 @@ QCoro::Task<> OfferEditorPage::_preview() {
         co_return;
     showTitle();
     showItems();
+    showStatus(); // an export marks a draft as sent
 }
 
 } // namespace merivo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home_screens.h"
+
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/offer.h"
@@ -7,6 +9,8 @@
 #include "ui/page.h"
 
 #include <QCoroTask>
+
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -60,6 +64,10 @@ public:
                     QWidget* parent = nullptr);
     ~OfferEditorPage() override;
 
+    // What the home screen offers beyond the offer: "Duplicate" in the title bar when it can open
+    // a duplicate, and the photos whose files are another offer's.
+    void setHooks(const EditorHooks& hooks);
+
     const Offer& workingOffer() const { return m_offer; }
     const QStringList& previousWorks() const { return m_previousWorks; }
     QString chosenCurrency() const { return m_currency; }
@@ -70,7 +78,11 @@ public:
 
     // Copies the fields, the chosen currency, the VAT switch and the photo list into the working offer.
     void _sync();
-    void _save();
+    // Closes the screen with a copy of the working offer. Photos borrowed from another offer are
+    // copied first; when that fails the screen stays open with a message and nothing is lost.
+    QCoro::Task<> _save();
+    // Opens a duplicate of the working offer as it stands, through the home screen.
+    void _duplicate();
     QCoro::Task<> _preview();
     // A new item without index, the item at `index` otherwise.
     QCoro::Task<> _addOrEditItem(std::optional<int> index = std::nullopt);
@@ -88,6 +100,8 @@ private:
     ReadOnlyField* _readOnly(const QString& label, const QString& text);
     LineField* addLineField();
     void setOfferCurrency(const QString& currency);
+    // Copies the borrowed photos still listed into the photo folder and lists the copies instead.
+    QCoro::Task<bool> adoptBorrowedPhotos();
 
     // Targeted redraws: each touches only its part of the form.
     void showTitle();
@@ -97,6 +111,7 @@ private:
     // The discount and VAT fields say at once what their text applies when it cannot be used.
     void showRateProblems();
     void showPhotos();
+    void showStatus();
 
     Offer m_offer;
     QStringList m_previousWorks;
@@ -107,9 +122,13 @@ private:
     OfferEditorServices m_services;
     ui::Navigator& m_navigator;
     PreviewFactory m_previewFactory;
+    std::function<void(const Offer&)> m_duplicateAction;
+    QSet<QString> m_borrowedPhotos;
+    bool m_saving = false;
 
     ThumbnailCache* m_thumbnails = nullptr;
     QToolButton* m_saveAction = nullptr;
+    QToolButton* m_duplicateButton = nullptr;
     ui::SectionHeading* m_offerDataHeading = nullptr;
     ui::SectionHeading* m_clientHeading = nullptr;
     ui::SectionHeading* m_objectHeading = nullptr;
@@ -120,6 +139,7 @@ private:
     LineField* m_number = nullptr;
     ReadOnlyField* m_date = nullptr;
     ReadOnlyField* m_time = nullptr;
+    ChoiceField* m_statusField = nullptr;
     LineField* m_place = nullptr;
     LineField* m_type = nullptr;
     LineField* m_client = nullptr;

@@ -256,4 +256,18 @@ QIcon fit() {
     });
 }
 
+QIcon search() {
+    return make([](QPainter& p) {
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+    });
+}
+
+QIcon duplicate() {
+    return make([](QPainter& p) {
+        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(16, 5), QPointF(16, 3), QPointF(4, 3), QPointF(4, 17), QPointF(6, 17)}));
+    });
+}
+
 } // namespace merivo::ui::icons

@@ -30,6 +30,8 @@ QIcon image();
 QIcon email();
 QIcon pdf();
 QIcon fit();
+QIcon search();
+QIcon duplicate(); // two sheets, one over the other
 
 // The icon in a given colour (badges on coloured backgrounds).
 QIcon tinted(const QIcon& icon, const QColor& colour);

@@ -36,11 +36,17 @@ MenuCard::MenuCard(const QIcon& icon, const QString& title, const QString& subti
     m_subtitle->setObjectName(QStringLiteral("menuCardSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("menuCardNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme::primary().name()));
+    m_note->hide();
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
+    texts->addWidget(m_note);
 
     auto* chevron = new QLabel(this);
     chevron->setPixmap(icons::chevronRight().pixmap(24, 24));
@@ -62,7 +68,17 @@ void MenuCard::setTitle(const QString& title) {
 
 void MenuCard::setSubtitle(const QString& subtitle) {
     m_subtitle->setText(subtitle);
-    setAccessibleDescription(subtitle);
+    setAccessibleDescription(m_note->text().isEmpty() ? subtitle : subtitle + QStringLiteral(", ") + m_note->text());
+}
+
+void MenuCard::setNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    setSubtitle(m_subtitle->text());
+}
+
+QString MenuCard::note() const {
+    return m_note->text();
 }
 
 QString MenuCard::title() const {

@@ -9,9 +9,9 @@ class QLabel;
 
 namespace merivo::ui {
 
-// One entry of a menu: a card with a round badge, a title, a subtitle and a chevron. Clicking it,
-// or Enter / Space while it has the focus, runs its action. It is a button, so screen readers
-// announce it as one, named after its title.
+// One entry of a menu: a card with a round badge, a title, a subtitle (and an optional note) and a chevron. Clicking
+// it, or Enter / Space while it has the focus, runs its action. It is a button, so screen readers announce it as one,
+// named after its title.
 class MenuCard : public QAbstractButton {
     Q_OBJECT
 public:
@@ -20,8 +20,11 @@ public:
 
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
+    // A third line under the subtitle, in the badge's colour; hidden while empty.
+    void setNote(const QString& note);
     QString title() const;
     QString subtitle() const;
+    QString note() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ protected:
 private:
     QLabel* m_title;
     QLabel* m_subtitle;
+    QLabel* m_note;
 };
 
 } // namespace merivo::ui

@@ -322,3 +322,41 @@ TEST_F(ExportFixture, AClosedScreenShowsNoMessageAndStaysBusy) {
     EXPECT_TRUE(preview.messageBar()->text().isEmpty());
     EXPECT_TRUE(preview.busy());
 }
+
+TEST_F(ExportFixture, AnExportThatReachesTheClientMarksADraftAsSent) {
+    using Action = QCoro::Task<> (PreviewPage::*)();
+    struct Case {
+        const char* name;
+        Action action;
+        std::function<void(ExportFixture&)> prepare;
+        OfferStatus before;
+        OfferStatus after;
+    } cases[] = {
+        {"PDF saved", &PreviewPage::_savePdf, {}, OfferStatus::draft, OfferStatus::sent},
+        {"PDF not saved", &PreviewPage::_savePdf, [](ExportFixture& f) { f.downloads.answer = std::nullopt; },
+         OfferStatus::draft, OfferStatus::draft},
+        {"PDF failed", &PreviewPage::_savePdf,
+         [](ExportFixture& f) { f.downloads.failure = QStringLiteral("disk full"); }, OfferStatus::draft,
+         OfferStatus::draft},
+        {"printed", &PreviewPage::_print, {}, OfferStatus::draft, OfferStatus::sent},
+        {"print cancelled", &PreviewPage::_print, [](ExportFixture& f) { f.printing.printed = false; },
+         OfferStatus::draft, OfferStatus::draft},
+        {"mail opened", &PreviewPage::_emailPdf, {}, OfferStatus::draft, OfferStatus::sent},
+        {"mail not opened", &PreviewPage::_emailPdf, [](ExportFixture& f) { f.launcher.opens = false; },
+         OfferStatus::draft, OfferStatus::draft},
+        {"JPG saved", &PreviewPage::_saveJpg, {}, OfferStatus::draft, OfferStatus::draft},
+        {"accepted stays accepted", &PreviewPage::_savePdf, {}, OfferStatus::accepted, OfferStatus::accepted},
+    };
+    for (const Case& c : cases) {
+        m_page.reset();
+        downloads.answer = platform::SavedFile{QStringLiteral("saved.pdf"), std::nullopt, QStringLiteral("/saved.pdf")};
+        downloads.failure.clear();
+        printing.printed = true;
+        launcher.opens = true;
+        if (c.prepare)
+            c.prepare(*this);
+        offer.status = c.before;
+        run(c.action);
+        EXPECT_EQ(offer.status, c.after) << c.name; // the editor's working offer itself
+    }
+}

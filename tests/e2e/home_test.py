@@ -20,7 +20,8 @@ class HomeScreen(ProgramTest):
                        merivo_prices=json.dumps([{"name": "Fuga"}, {"name": "Keramika"}]))
         program = self.start()
         archive = program.find(name="Offer archive", role=pyatspi.ROLE_PUSH_BUTTON)
-        self.assertEqual(archive.description, "3 saved offers")
+        # The count, then how many of the offers are still open.
+        self.assertEqual(archive.description, "3 saved offers, open: 3")
         prices = program.find(name="Price list", role=pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual(prices.description, "2 items – add your prices")
         program.find(name="New offer", role=pyatspi.ROLE_PUSH_BUTTON)
@@ -32,7 +33,7 @@ class HomeScreen(ProgramTest):
     def test_first_run_is_croatian_and_writes_nothing(self):
         program = self.start()
         archive = program.find(name="Arhiva ponuda", role=pyatspi.ROLE_PUSH_BUTTON)
-        self.assertEqual(archive.description, "0 sačuvanih ponuda")
+        self.assertEqual(archive.description, "0 sačuvanih ponuda, otvorene: 0")
         prices = program.find(name="Cjenik", role=pyatspi.ROLE_PUSH_BUTTON)
         self.assertEqual(prices.description, "0 stavki – dodaj svoje cijene")
         program.find(name="Postavke", role=pyatspi.ROLE_PUSH_BUTTON)  # the gear button's tooltip

@@ -76,7 +76,7 @@ class OfferRoad(ProgramTest):
 
         program.press("Save offer")
         archive = program.find(name="Offer archive", role=pyatspi.ROLE_PUSH_BUTTON)
-        program.wait_until(lambda: archive.description == "2 saved offers", what="the count")
+        program.wait_until(lambda: archive.description.startswith("2 saved offers,"), what="the count")
         program.wait_until(lambda: len(self.stored_offers()) == 2, what="the store")
         saved = self.stored_offers()[0]
         self.assertEqual((saved["number"], saved["client"]), (number, "Ivo Ivic"))
@@ -99,7 +99,7 @@ class OfferRoad(ProgramTest):
         mouse_click(row, x_offset=row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2] - 42)  # its menu button
         # The pop-up menu is its own window outside the tree the driver walks: choose with the keyboard.
         time.sleep(0.5)
-        press_keys("Down", "Down", "Return")  # "Open / edit", then "Delete"
+        press_keys("Down", "Down", "Down", "Down", "Return")  # "Open / edit", "Duplicate", "Offer status", "Delete"
         program.find(contains="Are you sure you want to delete offer %s?" % number)
         self.assertEqual(len(self.stored_offers()), 2)
         program.press("Delete")
@@ -108,7 +108,7 @@ class OfferRoad(ProgramTest):
 
         program.press("Back")
         archive = program.find(name="Offer archive", role=pyatspi.ROLE_PUSH_BUTTON)
-        program.wait_until(lambda: archive.description == "1 saved offers", what="the count after deleting")
+        program.wait_until(lambda: archive.description.startswith("1 saved offers,"), what="the count after deleting")
         self.assertEqual(program.close(), 0)
 
 

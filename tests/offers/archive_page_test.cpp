@@ -85,8 +85,10 @@ TEST_F(ArchivePageTest, CardsFollowTheListAndLeaveOutBlankClientAndObject) {
     offers = {offer("02/05.24", "   ", ""), offer("01/05.24", "Ivo Ivić", "Kuća Split")};
     ArchivePage* page = open();
     const QString title = text::trc("appTitle").toUpper() + QLatin1Char(' ');
-    EXPECT_EQ(rowText(page, 0), title + QStringLiteral("02/05.24, 31.05.2024. • 23:59"));
-    EXPECT_EQ(rowText(page, 1), title + QStringLiteral("01/05.24, 31.05.2024. • 23:59, Ivo Ivić, Kuća Split"));
+    const QString draft = QStringLiteral(", Draft, ");
+    EXPECT_EQ(rowText(page, 0), title + QStringLiteral("02/05.24") + draft + QStringLiteral("31.05.2024. • 23:59"));
+    EXPECT_EQ(rowText(page, 1),
+              title + QStringLiteral("01/05.24") + draft + QStringLiteral("31.05.2024. • 23:59, Ivo Ivić, Kuća Split"));
 }
 
 TEST_F(ArchivePageTest, OpeningAnOfferEditsItAndTheCardShowsTheNewClientInPlace) {

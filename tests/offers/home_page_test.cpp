@@ -40,15 +40,18 @@ protected:
     // Builds the root with stand-in screens and waits for the load.
     void start() {
         HomeScreens screens;
-        screens.offerEditor = [this](const Offer& offer, const PriceList&, const CompanySettings&) {
+        screens.offerEditor = [this](const Offer& offer, const PriceList&, const CompanySettings&,
+                                     const EditorHooks& hooks) {
             editorGot = offer;
+            editorHooks = hooks;
             editor = new StandInPage;
             return editor.data();
         };
-        screens.archive = [this](OfferList& offers, OfferCallback onEdit, OfferCallback onDelete) {
+        screens.archive = [this](OfferList& offers, ArchiveCallbacks callbacks) {
             archiveList = &offers;
-            this->onEdit = std::move(onEdit);
-            this->onDelete = std::move(onDelete);
+            this->onEdit = std::move(callbacks.onEdit);
+            this->onDelete = std::move(callbacks.onDelete);
+            archiveCallbacks = std::move(callbacks);
             archive = new StandInPage;
             return archive.data();
         };
@@ -88,9 +91,11 @@ protected:
     std::unique_ptr<MerivoApp> app;
     QPointer<StandInPage> editor, archive, settingsPage;
     Offer editorGot;
+    EditorHooks editorHooks;
     CompanySettings settingsGot;
     OfferList* archiveList = nullptr;
     OfferCallback onEdit, onDelete;
+    ArchiveCallbacks archiveCallbacks;
     LanguageCallback onLanguageChanged;
 };
 
@@ -358,4 +363,67 @@ TEST_F(HomePageTest, UnreadableStoreIsNeverOverwrittenAndCanBeReadAgain) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading() && !home().isUnreadable(); }, 5000));
     EXPECT_EQ(home().offers().size(), 1);
     EXPECT_TRUE(card("new")->isVisible());
+}
+
+TEST_F(HomePageTest, ADuplicateIsANewNumberedOfferStoredOnlyWhenSaved) {
+    store.put(offersKey(),
+              QStringLiteral(R"([{"number":"02/05.24","client":"Ana","date":"02.05.2024.","status":"accepted",)"
+                             R"("items":[{"description":"Fasada"}],"previousWorks":["/docs/rad_1_0.jpg"]},)"
+                             R"({"number":"01/05.24","client":"Ivo"}])"));
+    start();
+    card("archive")->click();
+    const OfferPtr source = home().offers()[0];
+
+    // From the archive's card menu: the editor gets the copy, the list stays as it was.
+    QCoro::Task<> duplicating = archiveCallbacks.onDuplicate(source);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editorGot.number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(editorGot.date, QStringLiteral("31.05.2024."));
+    EXPECT_EQ(editorGot.time, QStringLiteral("23:59"));
+    EXPECT_EQ(editorGot.status, OfferStatus::draft);
+    EXPECT_EQ(editorGot.client, QStringLiteral("Ana"));
+    ASSERT_EQ(editorGot.items.size(), 1);
+    // The photos are the source's files until the duplicate is saved.
+    EXPECT_EQ(editorHooks.borrowedPhotos, QStringList({QStringLiteral("/docs/rad_1_0.jpg")}));
+    EXPECT_EQ(home().offers().size(), 2);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(home().offers().size(), 2);
+    EXPECT_EQ(store.writeCount(), 0);
+
+    // From an editor's title bar, and saved this time: it heads the list and the store.
+    QCoro::Task<> editing = onEdit(home().offers()[1]);
+    ASSERT_TRUE(editorHooks.duplicate);
+    Offer working = editorGot;
+    working.note = QStringLiteral("typed, not saved");
+    editorHooks.duplicate(working);
+    EXPECT_EQ(editorGot.number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(editorGot.note, QStringLiteral("typed, not saved"));
+    EXPECT_TRUE(editorHooks.borrowedPhotos.isEmpty());
+    editor->finishWith(editorGot);
+    waitForWrites(1);
+    ASSERT_EQ(home().offers().size(), 3);
+    EXPECT_EQ(home().offers()[0]->number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(home().offers()[1], source);
+    EXPECT_EQ(storedOffers()[0].toObject().value(QStringLiteral("client")).toString(), QStringLiteral("Ivo"));
+}
+
+TEST_F(HomePageTest, AStatusChosenInTheArchiveIsStoredAndTheOpenOffersCounted) {
+    store.put(offersKey(), QStringLiteral(R"([{"number":"03/05.24","status":"sent"},{"number":"02/05.24"},)"
+                                          R"({"number":"01/05.24","status":"declined"}])"));
+    start();
+    EXPECT_EQ(card("archive")->note(), QStringLiteral("otvorene: 2"));
+    EXPECT_TRUE(card("archive")->accessibleDescription().endsWith(QStringLiteral("otvorene: 2")));
+    card("archive")->click();
+    const OfferPtr second = home().offers()[1];
+    QCoro::Task<> marking = archiveCallbacks.onStatusChosen(second, OfferStatus::accepted);
+    waitForWrites(1);
+    EXPECT_EQ(home().offers()[1]->number, QStringLiteral("02/05.24"));
+    EXPECT_EQ(home().offers()[1]->status, OfferStatus::accepted);
+    EXPECT_EQ(second->status, OfferStatus::draft); // offers in the list are replaced, never changed
+    EXPECT_EQ(storedOffers()[1].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
+    EXPECT_EQ(storedOffers()[2].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("declined"));
+    archive->goBack();
+    QTest::qWait(20);
+    EXPECT_EQ(card("archive")->note(), QStringLiteral("otvorene: 1"));
 }

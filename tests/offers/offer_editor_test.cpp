@@ -444,3 +444,52 @@ TEST_F(OfferEditorTest, LanguageChangeRetranslatesTheOpenEditorAndKeepsWhatWasTy
 }
 
 } // namespace
+
+TEST_F(OfferEditorTest, StatusIsChosenInTheEditorAndFollowsAnExportOfThePreview) {
+    Offer offer = newOffer();
+    offer.status = OfferStatus::sent;
+    Offer* previewed = nullptr;
+    QPointer<ui::Page> preview;
+    OfferEditorPage* page = open(offer, {}, [&](Offer& working, const CompanySettings&) {
+        previewed = &working;
+        preview = new ui::Page;
+        return preview.data();
+    });
+    QComboBox* status = byName<QComboBox>(page, text::trc("offerStatus"));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->currentText(), QStringLiteral("Sent"));
+    EXPECT_EQ(status->count(), 4);
+
+    chooseEntry(status, QStringLiteral("Draft"));
+    click(byName<QToolButton>(page, "Print Preview"));
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(previewed->status, OfferStatus::draft);
+    previewed->status = OfferStatus::sent; // what an export does to the working offer
+    preview->goBack();
+    ScreenHarness::settle();
+    EXPECT_EQ(status->currentText(), QStringLiteral("Sent"));
+
+    chooseEntry(status, QStringLiteral("Accepted"));
+    page->_save();
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->result);
+    EXPECT_EQ(outcome->result->status, OfferStatus::accepted);
+}
+
+TEST_F(OfferEditorTest, DuplicateInTheTitleBarHandsOverTheWorkingOfferAsItStands) {
+    OfferEditorPage* page = open(newOffer());
+    EXPECT_FALSE(byName<QToolButton>(page, text::trc("duplicate"))); // only when the home screen can open one
+
+    std::optional<Offer> handed;
+    EditorHooks hooks;
+    hooks.duplicate = [&handed](const Offer& offer) { handed = offer; };
+    page->setHooks(hooks);
+    QToolButton* duplicate = byName<QToolButton>(page, text::trc("duplicate"));
+    ASSERT_TRUE(duplicate);
+    EXPECT_EQ(duplicate->toolTip(), text::trc("duplicate"));
+    field(text::trc("nameOrCompany"))->setText(QStringLiteral("  Ana Čebašek "));
+    click(duplicate);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->client, QStringLiteral("Ana Čebašek"));
+    EXPECT_FALSE(outcome->done); // the editor stays open
+}

@@ -54,12 +54,15 @@ public:
         clock.set(QDateTime::fromMSecsSinceEpoch(1718000000000, Qt::UTC));
     }
 
-    OfferEditorPage* open(const QStringList& photos = {}) {
+    OfferEditorPage* open(const QStringList& photos = {}, const QStringList& borrowed = {}) {
         Offer offer;
         offer.number = QStringLiteral("01/06.24");
         offer.previousWorks = photos;
         OfferEditorServices services{&picker, &paths, &clock};
         auto* page = new OfferEditorPage(offer, {}, CompanySettings(), services, harness.navigator(), {});
+        EditorHooks hooks;
+        hooks.borrowedPhotos = borrowed;
+        page->setHooks(hooks);
         outcome = harness.launch<Offer>(page);
         return page;
     }
@@ -225,3 +228,35 @@ TEST_F(PreviousWorksTest, TilesDecodeEachPhotoOnceAtTileSize) {
 }
 
 } // namespace
+
+TEST_F(PreviousWorksTest, ADuplicateCopiesTheOriginalsPhotosItKeepsAndNeverDeletesThem) {
+    QDir().mkpath(folder);
+    const QString kept = folder + QStringLiteral("/rad_1_0.png");
+    const QString dropped = folder + QStringLiteral("/rad_1_1.jpg");
+    writeFile(kept, "kept bytes");
+    writeFile(dropped, "dropped bytes");
+    OfferEditorPage* page = open({kept, dropped}, {kept, dropped});
+
+    page->_removePreviousWork(1);
+    EXPECT_EQ(page->previousWorks(), QStringList({kept}));
+    EXPECT_TRUE(QFile::exists(dropped)); // the original offer's file stays
+
+    page->_save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000));
+    ASSERT_TRUE(outcome->result);
+    ASSERT_EQ(outcome->result->previousWorks.size(), 1);
+    const QString copy = outcome->result->previousWorks[0];
+    EXPECT_EQ(copy, folder + QStringLiteral("/rad_1718000000000000_0.png"));
+    EXPECT_EQ(readAll(copy), QByteArray("kept bytes"));
+    EXPECT_EQ(readAll(kept), QByteArray("kept bytes"));
+}
+
+TEST_F(PreviousWorksTest, ADuplicateWhosePhotosCannotBeCopiedStaysOpenWithAMessage) {
+    const QString missing = folder + QStringLiteral("/rad_gone.jpg");
+    OfferEditorPage* page = open({missing}, {missing});
+    page->_save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->messageBar()->isVisibleTo(page); }, 5000));
+    EXPECT_TRUE(page->messageBar()->text().startsWith(text::trc("jpgError") + QStringLiteral(": ")));
+    EXPECT_FALSE(outcome->done);
+    EXPECT_EQ(page->previousWorks(), QStringList({missing}));
+}
