@@ -4,10 +4,10 @@
 // (run_document_bench.sh runs both).
 
 #include "core/app_language.h"
+#include "jpeg_export.h"
 #include "layout/fonts.h"
 #include "layout/text_block.h"
 #include "offer_document.h"
-#include "pdf_raster.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,7 +123,7 @@ BENCHMARK(BM_LongTextLayout)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(be
 void BM_FirstPageJpeg(benchmark::State& state) {
     const Offer offer = offerWith(10, false);
     for (auto _ : state) {
-        const QByteArray jpeg = renderPdfPageAsJpeg(makeOfferPdf(offer, CompanySettings{}), 0, 150, 95);
+        const QByteArray jpeg = raster::pageAsJpeg(makeOfferPdf(offer, CompanySettings{}), 0);
         benchmark::DoNotOptimize(jpeg.constData());
     }
 }

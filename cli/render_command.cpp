@@ -6,8 +6,8 @@
 #include "core/company_settings.h"
 #include "core/errors.h"
 #include "core/offer.h"
+#include "jpeg_module.h"
 #include "offer_document.h"
-#include "pdf_raster.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +29,6 @@ struct Request {
     QString language;
     QString outputPath;
 };
-
-constexpr qreal jpegDpi = 150;
-constexpr int jpegQuality = 95;
 
 Request parse(const QStringList& arguments) {
     if (arguments.isEmpty())
@@ -127,8 +124,7 @@ Outcome runRenderCommand(const QStringList& arguments) {
         currentAppLanguage = documentLanguage(request.language, settings);
 
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
-        const QByteArray output =
-            request.format == QLatin1String("pdf") ? pdf : renderPdfPageAsJpeg(pdf, 0, jpegDpi, jpegQuality);
+        const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);
         writeAtomically(request.outputPath, output);
         return {};
     } catch (const InputError& error) {

@@ -1,8 +1,10 @@
 #include "document_logo.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 
 namespace merivo {
@@ -24,6 +26,34 @@ std::optional<QByteArray> readFile(const QString& path) {
 }
 
 } // namespace
+
+QByteArray imageFormatOf(const QByteArray& bytes) {
+    struct Signature {
+        QByteArrayView start;
+        const char* format;
+    };
+    static constexpr Signature signatures[]{
+        {"\x89PNG\r\n\x1a\n", "png"}, {"\xff\xd8\xff", "jpeg"}, {"GIF87a", "gif"}, {"GIF89a", "gif"}, {"BM", "bmp"},
+    };
+    for (const Signature& signature : signatures) {
+        if (bytes.startsWith(signature.start))
+            return signature.format;
+    }
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return "webp";
+    return {};
+}
+
+QImage decodeImageBytes(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = imageFormatOf(bytes);
+    QImageReader reader(&buffer, format);
+    // Even with a format named, a reader that may detect formats asks every plug-in first.
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    return reader.read();
+}
 
 QByteArray appIconBytes() {
     // Compiled into the program; the copy in the data folder serves a build without resources.
@@ -55,12 +85,12 @@ QImage previewLogo(const CompanySettings& settings) {
     if (!data.isEmpty()) {
         if (const auto bytes = decodeBase64(data)) {
             // Bytes that are no image show the icon as well: the screen has no error of its own.
-            QImage image = QImage::fromData(*bytes);
+            QImage image = decodeImageBytes(*bytes);
             if (!image.isNull())
                 return image;
         }
     }
-    return QImage::fromData(appIconBytes());
+    return decodeImageBytes(appIconBytes());
 }
 
 } // namespace merivo

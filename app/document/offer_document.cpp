@@ -26,7 +26,7 @@ constexpr qreal pageMargin = 26;
 constexpr int largestLogoSide = 292;
 
 QImage decodeLogo(const QByteArray& bytes) {
-    QImage image = QImage::fromData(bytes);
+    QImage image = decodeImageBytes(bytes);
     if (image.isNull())
         throw Error(QStringLiteral("The company logo is not a readable image."));
     if (image.width() > largestLogoSide || image.height() > largestLogoSide)

@@ -9,14 +9,12 @@
 #include "core/catalogue.h"
 #include "core/errors.h"
 #include "export_texts.h"
+#include "jpeg_export.h"
 #include "offer_document.h"
 #include "platform/service_error.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QPainter>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -26,8 +24,6 @@ namespace {
 
 const QString exportFolder = QStringLiteral("Merivo"); // the Downloads sub-folder and the album
 const QString pdfMimeType = QStringLiteral("application/pdf");
-constexpr double jpgDpi = 150;
-constexpr int jpgQuality = 95;
 
 // The description of the error being handled: the program's own errors read "Exception: ...".
 QString currentErrorDescription() {
@@ -86,24 +82,6 @@ QString savedFileName(const std::optional<platform::SavedFile>& saved, const QSt
     return path.isEmpty() ? asked : QFileInfo(path).fileName();
 }
 
-QByteArray encodeJpeg(const QImage& page) {
-    QImage opaque = page;
-    if (opaque.hasAlphaChannel()) { // a JPEG shows transparent paper as black
-        opaque = QImage(page.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, page);
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(jpgQuality);
-    if (!writer.write(opaque))
-        return {};
-    return jpeg;
-}
-
 } // namespace
 
 void PreviewPage::markSent() {
@@ -133,10 +111,10 @@ QCoro::Task<QByteArray> PreviewPage::_captureJpg() {
     platform::Printing* printing = m_services.printing;
     QByteArray pdf = co_await _makePdf();
     const QList<int> firstPage{0};
-    const QList<QImage> pages = co_await required(printing)->raster(std::move(pdf), firstPage, jpgDpi);
+    const QList<QImage> pages = co_await required(printing)->raster(std::move(pdf), firstPage, raster::jpegDpi);
     if (pages.isEmpty() || pages.constFirst().isNull())
         throw Error(text::trc("jpgError") + QStringLiteral(": conversion failed."));
-    QByteArray jpeg = encodeJpeg(pages.constFirst());
+    QByteArray jpeg = raster::encodeJpeg(pages.constFirst());
     if (jpeg.isEmpty())
         throw Error(text::trc("jpgError") + QStringLiteral(": file was not generated."));
     co_return jpeg;

@@ -1,11 +1,8 @@
 #include "pdf_printing.h"
 
-#include "core/errors.h"
-#include "document/pdf_raster.h"
+#include "pdf_pages.h"
 
-#include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPrinter>
 
 #include <algorithm>
@@ -41,20 +38,11 @@ QRectF fittedOnPaper(const QSize& picture, const QRectF& paper) {
 
 } // namespace
 
-int pdfPageCount(const QByteArray& pdf) {
-    QByteArray bytes = pdf;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer); // a buffer is read at once
-    return document.status() == QPdfDocument::Status::Ready ? document.pageCount() : -1;
-}
-
 QString printPdfPages(const QByteArray& pdf, QPrinter& printer) {
-    const int pageCount = pdfPageCount(pdf);
-    if (pageCount <= 0)
+    const raster::PdfPages document(pdf);
+    if (document.pageCount() <= 0)
         return QStringLiteral("The document could not be read for printing.");
-    const QList<int> pages = chosenPages(printer, pageCount);
+    const QList<int> pages = chosenPages(printer, document.pageCount());
     if (pages.isEmpty())
         return QStringLiteral("The chosen pages are not in the document.");
 
@@ -71,13 +59,13 @@ QString printPdfPages(const QByteArray& pdf, QPrinter& printer) {
             return QStringLiteral("The printer did not take the next page.");
         }
         firstPage = false;
-        try {
-            const QImage picture = renderPdfPage(pdf, page, dpi);
-            painter.drawImage(fittedOnPaper(picture.size(), printer.paperRect(QPrinter::DevicePixel)), picture);
-        } catch (const Error& error) {
+        QString whyNot;
+        const QImage picture = document.render(page, dpi, &whyNot);
+        if (picture.isNull()) {
             painter.end();
-            return error.message();
+            return whyNot;
         }
+        painter.drawImage(fittedOnPaper(picture.size(), printer.paperRect(QPrinter::DevicePixel)), picture);
     }
     if (!painter.end())
         return QStringLiteral("The printer did not finish the document.");

@@ -13,7 +13,4 @@ namespace merivo::services {
 // text when the pages went to the printer. May run on a worker thread.
 QString printPdfPages(const QByteArray& pdf, QPrinter& printer);
 
-// The number of pages of a PDF; -1 when the bytes are not a readable PDF.
-int pdfPageCount(const QByteArray& pdf);
-
 } // namespace merivo::services

@@ -1,8 +1,7 @@
 #include "qt_printing.h"
 
-#include "core/errors.h"
-#include "document/pdf_raster.h"
 #include "new_file_writer.h"
+#include "pdf_pages.h"
 #include "pdf_printing.h"
 #include "platform/service_error.h"
 
@@ -74,18 +73,18 @@ QCoro::Task<QList<QImage>> QtPrinting::raster(QByteArray pdf, QList<int> pages, 
     };
     QFuture<Rasters> rasterising = QtConcurrent::run([pdf = std::move(pdf), pages, dpi] {
         Rasters rasters;
-        const int pageCount = pdfPageCount(pdf);
-        if (pageCount <= 0) {
+        const raster::PdfPages document(pdf);
+        if (document.pageCount() <= 0) {
             rasters.failure = QStringLiteral("The document could not be read as a PDF.");
             return rasters;
         }
-        try {
-            for (int page : pages) {
-                if (page >= 0 && page < pageCount) // pages the document lacks give no picture
-                    rasters.images.append(renderPdfPage(pdf, page, dpi));
-            }
-        } catch (const Error& error) {
-            rasters.failure = error.message();
+        for (int page : pages) {
+            if (page < 0 || page >= document.pageCount())
+                continue; // pages the document lacks give no picture
+            QImage picture = document.render(page, dpi, &rasters.failure);
+            if (picture.isNull())
+                break;
+            rasters.images.append(std::move(picture));
         }
         return rasters;
     });

@@ -4,6 +4,7 @@
 #include "pdf_tools.h"
 #include "support/test_data.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -19,14 +20,14 @@ struct Outcome {
     QString err;
 };
 
-Outcome merivo(const QStringList& arguments) {
+Outcome merivo(const QStringList& arguments, const QString& program = merivo::test::buildPath("merivo")) {
     QProcess process;
     // The tool must choose its own display-less platform.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
     process.setProcessEnvironment(environment);
-    process.start(merivo::test::buildPath("merivo"), arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -92,6 +93,28 @@ TEST_F(Cli, WritesTheFirstPageAsJpeg) {
     const QImage image = QImage::fromData(jpeg, "JPEG");
     EXPECT_EQ(image.size(), QSize(1240, 1754));
     EXPECT_GT(qGray(image.pixel(5, 5)), 250); // white paper, not black
+}
+
+TEST_F(Cli, WithoutTheRasterModuleBesideItPdfStillWorksAndJpgFailsCleanly) {
+    // The tool loads Qt PDF only for a JPEG, through the module beside it.
+    const QString alone = path("alone");
+    ASSERT_TRUE(QDir().mkpath(alone));
+    const QString program = alone + QStringLiteral("/merivo");
+    ASSERT_TRUE(QFile::copy(merivo::test::buildPath("merivo"), program));
+
+    const Outcome pdf = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"),
+                                QStringLiteral("--output"), path("alone.pdf")},
+                               program);
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(read("alone.pdf").startsWith("%PDF-"));
+
+    const Outcome jpg = merivo({QStringLiteral("jpg"), QStringLiteral("--offer"), path("offer.json"),
+                                QStringLiteral("--output"), path("alone.jpg")},
+                               program);
+    EXPECT_EQ(jpg.exitCode, 1);
+    EXPECT_EQ(jpg.err.count(QLatin1Char('\n')), 1) << jpg.err.toStdString();
+    EXPECT_TRUE(jpg.err.contains(QStringLiteral("JPEG export is not available"))) << jpg.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("alone.jpg")));
 }
 
 TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {

@@ -13,14 +13,18 @@ using namespace merivo;
 
 namespace {
 
-QByteArray pngBytes(QColor colour) {
+QByteArray encoded(QColor colour, const char* format) {
     QImage image(8, 4, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray pngBytes(QColor colour) {
+    return encoded(colour, "PNG");
 }
 
 TEST(DocumentLogo, FirstRuleThatAppliesWinsAndFailuresGiveNoLogo) {
@@ -79,6 +83,38 @@ TEST(DocumentLogo, ScreenUsesDecodableDataOrElseTheIconAndNeverTheFile) {
     invalidData.logoData = QStringLiteral("%%%");
     for (const CompanySettings& settings : {onlyFile, invalidData})
         EXPECT_EQ(previewLogo(settings), icon);
+}
+
+TEST(DocumentLogo, ImagesAreDecodedByTheFormatTheirFirstBytesName) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray format;
+        bool decodes;
+    };
+    const QByteArray png = pngBytes(Qt::green);
+    const std::vector<Case> cases{
+        {"PNG", png, "png", true},
+        {"JPEG", encoded(Qt::green, "JPEG"), "jpeg", true},
+        {"BMP", encoded(Qt::green, "BMP"), "bmp", true},
+        {"GIF header", "GIF89a\x01", "gif", false},
+        {"WebP header", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp", false},
+        {"a kind without a signature here is still probed", encoded(Qt::green, "PPM"), {}, true},
+        {"a cut PNG", png.left(png.size() / 2), "png", false},
+        {"text", "not an image", {}, false},
+        {"nothing", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(imageFormatOf(c.bytes), c.format);
+        const QImage image = decodeImageBytes(c.bytes);
+        EXPECT_EQ(!image.isNull(), c.decodes);
+        if (c.decodes) { // JPEG keeps the colour only nearly
+            const QRgb pixel = image.pixel(0, 0);
+            EXPECT_TRUE(qGreen(pixel) > 240 && qRed(pixel) < 16 && qBlue(pixel) < 16)
+                << qPrintable(image.pixelColor(0, 0).name());
+        }
+    }
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "pdf_printing.h"
 #include "qt_printing.h"
 
-#include "document/pdf_raster.h"
 #include "fakes/wait_for_task.h"
+#include "pdf_pages.h"
 #include "platform/service_error.h"
 
 #include <QApplication>
@@ -118,7 +118,7 @@ TEST(PrintDialog, CancellingBuildsNothingAndPrintingPrintsTheBuiltDocument) {
     EXPECT_TRUE(waitForTask(printing.layoutPdf(QStringLiteral("PONUDA 01/03.24"), build)));
     EXPECT_EQ(builds, 1);
     const QByteArray printed = readFile(output);
-    EXPECT_EQ(services::pdfPageCount(printed), 2);
+    EXPECT_EQ(raster::PdfPages(printed).pageCount(), 2);
     // The job keeps its name. The dialog proposes the document's name, less what follows its last
     // dot, + ".pdf" as the file to print to: while it asks, the name is one a folder can hold.
     EXPECT_EQ(pdfTitle(printed), QStringLiteral("PONUDA 01/03.24"));
@@ -174,12 +174,12 @@ TEST(PrintPdfPages, PrintsTheChosenPagesInTheChosenOrder) {
 
         ASSERT_EQ(services::printPdfPages(pdf, printer), QString()) << c.name;
 
-        const QByteArray printed = readFile(output);
+        const raster::PdfPages printed(readFile(output));
         QList<int> marks;
-        for (int page = 0; page < services::pdfPageCount(printed); ++page)
-            marks.append(markOf(renderPdfPage(printed, page, 36)));
+        for (int page = 0; page < printed.pageCount(); ++page)
+            marks.append(markOf(printed.render(page, 36)));
         EXPECT_EQ(marks, c.printedMarks) << c.name;
-        EXPECT_NEAR(renderPdfPage(printed, 0, 72).width(), 595, 1) << c.name; // A4 paper
+        EXPECT_NEAR(printed.render(0, 72).width(), 595, 1) << c.name; // A4 paper
     }
 }
 
