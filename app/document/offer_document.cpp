@@ -67,12 +67,12 @@ bool qrCodeFits(const Offer& offer) {
 }
 
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
+    layout::loadDocumentFonts();
+    // First the photos, whose decoding on the other cores then runs while the rest is made.
+    const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
     const std::optional<QByteArray> logoBytes = loadLogoBytes(settings);
     const QImage logo = logoBytes ? cachedLogo(*logoBytes) : QImage();
-    layout::loadDocumentFonts();
-
     const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle());
-    const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
     std::vector<const layout::Block*> sections{main.get()};
     if (photos)
         sections.push_back(photos.get());

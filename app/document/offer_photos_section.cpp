@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "layout/containers.h"
+#include "layout/decode_ahead.h"
 #include "layout/image_block.h"
 #include "layout/text_block.h"
 #include "layout/wrap_block.h"
@@ -19,7 +20,7 @@ constexpr qreal framePadding = 4;
 // Photos are embedded at about 220 dpi of their printed size: sharp on paper, small enough to mail.
 constexpr qreal photoPixelsPerPoint = 220.0 / 72.0;
 
-BlockPtr photoFrame(const QString& path) {
+BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& decoder) {
     Box::Style frame{.border = QColor(0xBD, 0xBD, 0xBD), .size = frameSize};
     // Whether the file exists is asked while the page is built; a moved or deleted photo prints
     // the placeholder instead of failing the whole document.
@@ -27,15 +28,18 @@ BlockPtr photoFrame(const QString& path) {
         return std::make_unique<Box>(frame, std::make_unique<Text>(QStringLiteral("Slika nije dostupna")));
     frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
     const QSizeF inner = frameSize.shrunkBy(frame.padding);
-    return std::make_unique<Box>(frame, std::make_unique<Image>(path, inner, photoPixelsPerPoint));
+    return std::make_unique<Box>(frame, std::make_unique<Image>(path, inner, photoPixelsPerPoint, decoder));
 }
 
 } // namespace
 
 BlockPtr photosSection(const Offer& offer) {
+    // The photos are decoded on every core from the moment the section is made, while the pages
+    // before them are laid out and painted.
+    const auto decoder = std::make_shared<DecodeAhead>();
     BlockList frames;
     for (const QString& path : offer.previousWorks)
-        frames.push_back(photoFrame(path));
+        frames.push_back(photoFrame(path, decoder));
     BlockList parts = blocks(
         std::make_unique<Text>(text::trc("pdfPrevious"), TextStyle{.size = 22, .bold = true}), std::make_unique<Gap>(6),
         std::make_unique<Text>(text::trc("offerLabel") + QLatin1Char(' ') + offer.number, TextStyle{.size = 10}),

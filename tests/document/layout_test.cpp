@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "layout/containers.h"
+#include "layout/decode_ahead.h"
 #include "layout/fonts.h"
 #include "layout/page_flow.h"
 #include "layout/qr_block.h"
@@ -9,8 +10,10 @@
 #include "layout/text_block.h"
 #include "layout/wrap_block.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +356,43 @@ TEST_F(Layout, QrSymbolTakesTheSmallestVersionAtLevelLAndLeavesTooMuchDataOut) {
         EXPECT_EQ(symbol.modules(), c.modules) << c.bytes;
         EXPECT_EQ(symbol.measure(543), QSizeF(82, 82));
     }
+}
+
+TEST(DecodeAhead, GivesEachFileItsOwnPictureInAnyOrderOfTaking) {
+    // Ten photos of distinct greys, 400 × 300, one of them a JPEG, printed in boxes of 100 × 100 at
+    // 2 pixels per unit; three waiting at most.
+    QTemporaryDir folder;
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(QColor::fromRgb(20 * i, 20 * i, 20 * i));
+        paths << folder.filePath(QStringLiteral("photo_%1.png").arg(i));
+        ASSERT_TRUE(photo.save(paths.back(), i == 4 ? "JPEG" : "PNG"));
+    }
+    QFile broken(folder.filePath(QStringLiteral("broken.jpg")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+
+    DecodeAhead decoder(3);
+    for (const QString& path : paths)
+        decoder.add(path, QSizeF(100, 100), 2);
+    const int brokenFile = decoder.add(broken.fileName(), QSizeF(100, 100), 2);
+    // In painting order, with a jump ahead, one taken twice and one far beyond the window.
+    for (int file : {0, 1, 5, 2, 3, 3, 4, 9, 6, 7, 8}) {
+        SCOPED_TRACE(file);
+        const DecodedFile decoded = decoder.take(file);
+        ASSERT_TRUE(decoded.failure.isEmpty()) << decoded.failure.toStdString();
+        EXPECT_EQ(decoded.shownSize, QSizeF(400, 300));
+        EXPECT_EQ(decoded.image.size(), QSize(200, 150)); // decoded straight to the printed size
+        EXPECT_NEAR(qGray(decoded.image.pixel(100, 75)), 20 * file, 3);
+    }
+    EXPECT_TRUE(decoder.take(brokenFile).failure.contains(QStringLiteral("broken.jpg")));
+
+    // Files still being decoded when the document is given up are waited for, not left running.
+    DecodeAhead abandoned;
+    for (const QString& path : paths)
+        abandoned.add(path, QSizeF(100, 100), 2);
 }
 
 } // namespace

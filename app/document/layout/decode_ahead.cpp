@@ -1,0 +1,68 @@
+#include "decode_ahead.h"
+
+#include "image_block.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cmath>
+#include <memory>
+
+namespace merivo::layout {
+
+DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true); // photos taken upright on a phone stand upright
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSizeF shown = turned ? stored.transposed() : stored;
+    const QString unreadable = QStringLiteral("The photo %1 is not a readable image.").arg(QFileInfo(path).fileName());
+    if (!stored.isValid())
+        return {{}, {}, unreadable};
+
+    const QSizeF printed = fittedRect(shown, QRectF(QPointF(), box)).size() * pixelsPerUnit;
+    if (printed.width() < shown.width() && printed.height() < shown.height()) {
+        const QSize target(std::max(1, int(std::ceil(printed.width()))), std::max(1, int(std::ceil(printed.height()))));
+        reader.setScaledSize(turned ? target.transposed() : target);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, {}, unreadable};
+    return {std::move(image), shown, {}};
+}
+
+DecodeAhead::DecodeAhead(int window)
+    : m_window(std::max(1, window)) {
+    m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+}
+
+DecodeAhead::~DecodeAhead() {
+    m_workers.clear(); // photos not begun are not wanted any more
+    m_workers.waitForDone();
+}
+
+int DecodeAhead::add(const QString& path, QSizeF box, qreal pixelsPerUnit) {
+    m_files.push_back({path, box, pixelsPerUnit, {}});
+    startUpTo(m_window - 1);
+    return int(m_files.size()) - 1;
+}
+
+void DecodeAhead::startUpTo(int last) {
+    for (; m_started <= last && m_started < int(m_files.size()); ++m_started) {
+        File& file = m_files[std::size_t(m_started)];
+        auto task = std::make_shared<std::packaged_task<DecodedFile()>>(
+            [path = file.path, box = file.box, scale = file.pixelsPerUnit] { return decodeImageFile(path, box, scale); });
+        file.decoded = task->get_future();
+        m_workers.start([task] { (*task)(); });
+    }
+}
+
+DecodedFile DecodeAhead::take(int index) {
+    File& file = m_files.at(std::size_t(index));
+    startUpTo(index + m_window);
+    if (!file.decoded.valid())
+        return decodeImageFile(file.path, file.box, file.pixelsPerUnit);
+    return file.decoded.get(); // leaves the future empty: the picture is the painter's now
+}
+
+} // namespace merivo::layout
