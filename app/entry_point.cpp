@@ -23,6 +23,9 @@ public:
     merivo::platform::StoreResult<QList<merivo::platform::OfferRow>> loadOfferColumns() override {
         return problem(merivo::platform::StoreProblem::Kind::Unreadable);
     }
+    merivo::platform::StoreResult<merivo::platform::StoredRecords> loadOverview() override {
+        return problem(merivo::platform::StoreProblem::Kind::Unreadable);
+    }
     merivo::platform::StoreResult<> apply(const merivo::platform::StoreChanges&) override {
         return problem(merivo::platform::StoreProblem::Kind::WriteRefused);
     }

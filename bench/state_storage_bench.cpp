@@ -1,11 +1,15 @@
 // The stored state through the real SQLite store, with 1,000, 10,000 and 100,000 offers of 20 items
 // each: saving one changed offer (on the worker, and the part the interface thread waits for),
-// loading everything, reading the offers' list columns, and bringing a store in the earlier
-// one-text-per-key layout up to date.
+// loading everything, reading the offers' list columns, bringing a store in the earlier
+// one-text-per-key layout up to date, and the start of the interface: from the root's creation to
+// the home screen showing the count, and on to the whole archive read.
 
 #include "core/offer_rows.h"
+#include "merivo_app.h"
+#include "offers/home_page.h"
 #include "offers/state_storage.h"
 #include "sqlite_state_store.h"
+#include "ui/menu_card.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -158,8 +162,53 @@ void migrate(benchmark::State& state) {
     }
 }
 
+class FixedClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2024, 5, 31), QTime(12, 0)); }
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The program's interface started on a store of `count` offers: the time until the home screen's
+// archive card shows the count (the timed figure), and the time until the whole archive is read,
+// which is when the count appeared before the counts came from the list columns
+// ("whole_archive_ms"). Each start is a new store object, as a new program run is.
+void startToCount(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString path = makeStore(dir, count);
+    // The day's backup is written by the first start of a day; these are the later starts.
+    if (!services::SqliteStateStore(path).load().ok())
+        qFatal("the store could not be read");
+    const QString countText = QString::number(count) + offerCountSuffix(AppLanguage::hr);
+    FixedClock clock;
+    double wholeArchive = 0;
+    for (auto _ : state) {
+        services::SqliteStateStore store(path);
+        AppServices services;
+        services.store = &store;
+        services.clock = &clock;
+        const auto start = std::chrono::steady_clock::now();
+        MerivoApp app(services);
+        app.show();
+        const QList<ui::MenuCard*> cards = app.home().findChildren<ui::MenuCard*>();
+        ui::MenuCard* archive = cards.value(1);
+        while (!(archive && archive->isVisible() && archive->subtitle() == countText))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        app.repaint(); // the frame that shows it
+        state.SetIterationTime(millisecondsSince(start) / 1000);
+        while (app.home().isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        wholeArchive += millisecondsSince(start);
+    }
+    state.counters["whole_archive_ms"] = benchmark::Counter(wholeArchive, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
+BENCHMARK(startToCount)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(saveOneOffer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(saveOneOfferInterfaceThread)
     ->Arg(1000)
@@ -170,11 +219,3 @@ BENCHMARK(saveOneOfferInterfaceThread)
 BENCHMARK(load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(loadOfferColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(migrate)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -138,6 +138,11 @@ public:
     // needs, read without parsing a record.
     virtual StoreResult<QList<OfferRow>> loadOfferColumns() = 0;
 
+    // Everything stored but the offers' JSON forms (json left empty): what the home screen shows
+    // before the whole archive is read. Writes nothing (not even a backup). A store in the earlier
+    // layout gives only `legacy`, with no texts in it: that layout is read by load() alone.
+    virtual StoreResult<StoredRecords> loadOverview() = 0;
+
     // Applies the changes in one transaction. A written offer row's revision becomes the revision
     // it named plus one.
     virtual StoreResult<> apply(const StoreChanges& changes) = 0;

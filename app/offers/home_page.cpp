@@ -8,6 +8,7 @@
 #include "ui/rounded_image.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -51,6 +52,19 @@ QString priceCountSuffix(AppLanguage language) {
     }
 }
 
+namespace {
+
+QProgressBar* busyBar() {
+    auto* bar = new QProgressBar;
+    bar->setRange(0, 0); // busy
+    bar->setTextVisible(false);
+    bar->setFixedWidth(160);
+    bar->setAccessibleName(QStringLiteral("Loading"));
+    return bar;
+}
+
+} // namespace
+
 HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui::Navigator& navigator,
                    platform::StateStore& store, const Clock& clock, HomeScreens screens, QWidget* parent)
     : ui::Page(parent)
@@ -69,13 +83,8 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     m_views = new QStackedWidget;
     auto* spinnerView = new QWidget;
     auto* spinnerLayout = new QVBoxLayout(spinnerView);
-    auto* spinner = new QProgressBar;
-    spinner->setRange(0, 0); // busy
-    spinner->setTextVisible(false);
-    spinner->setFixedWidth(160);
-    spinner->setAccessibleName(QStringLiteral("Loading"));
     spinnerLayout->addStretch();
-    spinnerLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    spinnerLayout->addWidget(busyBar(), 0, Qt::AlignCenter);
     spinnerLayout->addStretch();
     m_views->addWidget(spinnerView);
     // The menu scrolls when the window is too low for it.
@@ -119,6 +128,9 @@ void HomePage::buildMenu() {
         card->setMaximumWidth(560);
         column->addWidget(card);
     }
+    // The counts can stand before the whole archive is read; this says it is still being read.
+    m_stillReading = busyBar();
+    column->addWidget(m_stillReading, 0, Qt::AlignHCenter);
     column->addStretch();
 }
 
@@ -143,6 +155,7 @@ QWidget* HomePage::buildUnreadableView() {
     m_tryAgainButton->setObjectName(QStringLiteral("tryAgain"));
     connect(m_tryAgainButton, &QPushButton::clicked, this, [this] {
         m_loading = true;
+        m_unreadable = false;
         redraw();
         _load();
     });
@@ -152,8 +165,10 @@ QWidget* HomePage::buildUnreadableView() {
 }
 
 void HomePage::redraw() {
-    m_views->setCurrentIndex(m_loading ? 0 : m_unreadable ? 2 : 1);
-    setTitleBarVisible(!m_loading);
+    const bool menuShown = !m_loading || m_overview;
+    m_views->setCurrentIndex(!menuShown ? 0 : m_unreadable ? 2 : 1);
+    setTitleBarVisible(menuShown);
+    m_stillReading->setVisible(m_loading);
     // The title bar follows the root's language, the rest of the screen the current one.
     setTitle(text::tr("appTitle", m_language));
     m_settingsButton->setToolTip(text::trc("settingsTitle"));
@@ -162,13 +177,18 @@ void HomePage::redraw() {
     m_newOfferCard->setTitle(text::trc("newOffer"));
     m_newOfferCard->setSubtitle(text::trc("newOfferSub"));
     m_archiveCard->setTitle(text::trc("archive"));
-    m_archiveCard->setSubtitle(QString::number(m_offers.size()) + offerCountSuffix(currentAppLanguage));
+    // Until the whole archive is read, the counts come from the overview.
+    const bool fromOverview = m_loading && m_overview;
+    const qsizetype offerCount = fromOverview ? m_overview->offers : m_offers.size();
+    m_archiveCard->setSubtitle(QString::number(offerCount) + offerCountSuffix(currentAppLanguage));
     // How many offers still wait for the client's answer.
-    const auto open =
-        std::count_if(m_offers.cbegin(), m_offers.cend(), [](const OfferPtr& offer) { return isOpen(offer->status); });
+    const qsizetype open = fromOverview ? m_overview->openOffers
+                                        : std::count_if(m_offers.cbegin(), m_offers.cend(),
+                                                        [](const OfferPtr& offer) { return isOpen(offer->status); });
     m_archiveCard->setNote(text::trc("openOffers").arg(open));
     m_priceListCard->setTitle(text::trc("priceList"));
-    m_priceListCard->setSubtitle(QString::number(m_prices.size()) + priceCountSuffix(currentAppLanguage));
+    const qsizetype priceCount = fromOverview ? m_overview->prices : m_prices.size();
+    m_priceListCard->setSubtitle(QString::number(priceCount) + priceCountSuffix(currentAppLanguage));
     m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
                               text::trc("storeKeptAsItWas"));
     m_tryAgainButton->setText(text::trc("tryAgain"));
@@ -186,11 +206,25 @@ void HomePage::setLanguage(AppLanguage language) {
 
 QCoro::Task<> HomePage::_load() {
     QPointer<HomePage> self(this);
+    m_overview.reset();
+    // Two steps on the storage's worker: the counts from the list columns first, then the whole
+    // archive, which the menu's choices wait for.
+    QFuture<std::optional<StateStorage::Overview>> overviewing = m_storage.loadOverview();
     QFuture<StateStorage::LoadResult> loading = m_storage.load();
+    std::optional<StateStorage::Overview> overview = co_await overviewing;
+    if (!self)
+        co_return;
+    if (overview && m_loading) {
+        m_overview = std::move(overview);
+        if (m_overview->language)
+            currentAppLanguage = *m_overview->language;
+        redraw();
+    }
     StateStorage::LoadResult result = co_await loading;
     if (!self)
         co_return;
     m_loading = false;
+    m_overview.reset();
     // Nothing is shown (or changed) from a store that could not be read: the screen says so and
     // offers to read it again.
     m_unreadable = result.readFailure.has_value();
@@ -214,6 +248,23 @@ QCoro::Task<> HomePage::_load() {
         messages.append(text::trc("backupFailed") + QStringLiteral(": ") + notice);
     if (!messages.isEmpty())
         showMessage(messages.join(u'\n'), 8000);
+    emit loadFinished();
+}
+
+QCoro::Task<bool> HomePage::_whenLoaded() {
+    if (m_loading) {
+        // A choice made on the counts alone would work on a partial state (a number handed out
+        // twice, settings read back over a change), so it waits.
+        if (m_choiceWaiting)
+            co_return false;
+        m_choiceWaiting = true;
+        QPointer<HomePage> self(this);
+        co_await qCoro(this, &HomePage::loadFinished);
+        if (!self)
+            co_return false;
+        m_choiceWaiting = false;
+    }
+    co_return !m_unreadable;
 }
 
 QCoro::Task<bool> HomePage::_stored(QFuture<StateStorage::SaveOutcome> writing) {
@@ -234,6 +285,9 @@ QCoro::Task<bool> HomePage::_saveAll() {
 
 QCoro::Task<> HomePage::_newOffer() {
     if (!m_screens.offerEditor)
+        co_return;
+    QCoro::Task<bool> loaded = _whenLoaded();
+    if (!co_await loaded)
         co_return;
     const QDateTime now = m_clock.now();
     Offer offer;
@@ -320,6 +374,9 @@ QCoro::Task<> HomePage::_deleteOffer(OfferPtr offer) {
 QCoro::Task<> HomePage::_openArchive() {
     if (!m_screens.archive)
         co_return;
+    QCoro::Task<bool> loaded = _whenLoaded();
+    if (!co_await loaded)
+        co_return;
     QPointer<HomePage> self(this);
     // Plain lambdas that hand over to the member coroutines: a coroutine lambda's captures would
     // die with the archive while the coroutine still runs.
@@ -338,6 +395,9 @@ QCoro::Task<> HomePage::_openArchive() {
 
 QCoro::Task<> HomePage::_openSettings() {
     if (!m_screens.settings)
+        co_return;
+    QCoro::Task<bool> loaded = _whenLoaded();
+    if (!co_await loaded)
         co_return;
     QPointer<HomePage> self(this);
     const std::optional<SettingsResult> result =

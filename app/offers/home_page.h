@@ -31,6 +31,8 @@ public:
     // The root's language changed: the title bar follows it; the working state stays.
     void setLanguage(AppLanguage language);
 
+    // The whole store has not been read yet. The menu may already show the counts, read first
+    // from the list columns; what the user chooses there waits for the whole load.
     bool isLoading() const { return m_loading; }
     // The stored data could not be read: the screen says so and offers to try again.
     bool isUnreadable() const { return m_unreadable; }
@@ -55,11 +57,18 @@ public:
     // screen on top.
     QCoro::Task<bool> _saveAll();
 
+signals:
+    // A load has finished, read or not.
+    void loadFinished();
+
 protected:
     void retranslate() override;
 
 private:
     QCoro::Task<> _load();
+    // Waits for the whole load; true when the store was read. Only one choice waits at a time:
+    // further ones made meanwhile are dropped (false).
+    QCoro::Task<bool> _whenLoaded();
     // Awaits the write of one change; a failure is shown on whatever screen is on top.
     QCoro::Task<bool> _stored(QFuture<StateStorage::SaveOutcome> writing);
     QWidget* buildUnreadableView();
@@ -80,12 +89,15 @@ private:
     CompanySettings m_settings;
     PriceList m_prices;
     bool m_loading = true;
+    std::optional<StateStorage::Overview> m_overview; // shown until the whole load arrives
+    bool m_choiceWaiting = false;
     bool m_unreadable = false;
     QString m_readFailure;
 
     QStackedWidget* m_views = nullptr;
     QToolButton* m_settingsButton = nullptr;
     QLabel* m_bigTitle = nullptr;
+    QWidget* m_stillReading = nullptr;
     QLabel* m_unreadableText = nullptr;
     QPushButton* m_tryAgainButton = nullptr;
     ui::MenuCard* m_newOfferCard = nullptr;

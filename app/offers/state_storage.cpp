@@ -48,6 +48,31 @@ QFuture<StateStorage::LoadResult> StateStorage::load() {
     });
 }
 
+QFuture<std::optional<StateStorage::Overview>> StateStorage::loadOverview() {
+    ++m_inFlight;
+    return QtConcurrent::run(&m_worker, [this]() -> std::optional<Overview> {
+        StoreResult<platform::StoredRecords> read = m_store.loadOverview();
+        --m_inFlight;
+        if (!read.ok() || read.value().legacy)
+            return std::nullopt;
+        const platform::StoredRecords& records = read.value();
+        Overview overview;
+        overview.offers = records.offers.size();
+        overview.openOffers = std::count_if(records.offers.cbegin(), records.offers.cend(),
+                                            [](const auto& row) { return isOpen(statusFromCode(row.columns.status)); });
+        // Read as the whole load reads them, so the counts and the language do not change when
+        // it arrives; what cannot be read is reported by the whole load.
+        QList<UnreadableEntry> unreadable;
+        for (const QByteArray& text : records.prices)
+            overview.prices += decodeStoredPrice(text, unreadable).has_value() ? 1 : 0;
+        if (records.settings) {
+            if (std::optional<CompanySettings> settings = decodeStoredSettings(*records.settings, unreadable))
+                overview.language = settings->language;
+        }
+        return overview;
+    });
+}
+
 StateStorage::LoadResult StateStorage::loadOnWorker() {
     LoadResult loaded;
     StoreResult<platform::StoredRecords> read = m_store.load();

@@ -38,6 +38,18 @@ public:
     // failed load tries anew.
     QFuture<LoadResult> load();
 
+    // What the home screen shows before the whole archive is read, from the list columns and the
+    // settings and price entries, without reading an offer's JSON form.
+    struct Overview {
+        qsizetype offers = 0;
+        qsizetype openOffers = 0; // drafts and sent offers
+        qsizetype prices = 0;
+        std::optional<AppLanguage> language; // the stored settings' language
+    };
+    // Nothing when the store gives no overview (an earlier layout, a read that failed): then only
+    // the whole load tells. Asked for before load(), it arrives first.
+    QFuture<std::optional<Overview>> loadOverview();
+
     // The outcome of a change's write: nothing when everything pending is stored, or why not.
     using SaveOutcome = std::optional<QString>;
 

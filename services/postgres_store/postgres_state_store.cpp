@@ -114,16 +114,24 @@ StoreResult<T> PostgresStateStore::withConnection(StoreProblem::Kind failureKind
     return result;
 }
 
-StoreResult<platform::StoredRecords> PostgresStateStore::load() {
+StoreResult<platform::StoredRecords> PostgresStateStore::read(bool withOfferJson) {
     return withConnection<platform::StoredRecords>(
-        StoreProblem::Kind::Unreadable, [](QSqlDatabase& db) -> StoreResult<platform::StoredRecords> {
+        StoreProblem::Kind::Unreadable, [withOfferJson](QSqlDatabase& db) -> StoreResult<platform::StoredRecords> {
             // One snapshot: the rows come from one moment, whatever
             // colleagues write meanwhile.
             runStatement(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-            platform::StoredRecords records = server::readRecords(db);
+            platform::StoredRecords records = server::readRecords(db, withOfferJson);
             runStatement(db, QStringLiteral("COMMIT"));
             return records;
         });
+}
+
+StoreResult<platform::StoredRecords> PostgresStateStore::load() {
+    return read(true);
+}
+
+StoreResult<platform::StoredRecords> PostgresStateStore::loadOverview() {
+    return read(false);
 }
 
 StoreResult<QList<platform::OfferRow>> PostgresStateStore::loadOfferColumns() {

@@ -23,6 +23,7 @@ public:
 
     platform::StoreResult<platform::StoredRecords> load() override;
     platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
+    platform::StoreResult<platform::StoredRecords> loadOverview() override;
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
     // postgresql://user@host:port/database, without the password.
     QString location() const override;
@@ -40,6 +41,7 @@ private:
     // `failureKind` and is dropped.
     template <typename T, typename Work>
     platform::StoreResult<T> withConnection(platform::StoreProblem::Kind failureKind, Work work);
+    platform::StoreResult<platform::StoredRecords> read(bool withOfferJson);
 
     platform::SharedServer m_server;
     QString m_password;

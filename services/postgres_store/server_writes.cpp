@@ -203,9 +203,9 @@ void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const
     }
 }
 
-platform::StoredRecords readRecords(QSqlDatabase& db) {
+platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
     platform::StoredRecords records;
-    records.offers = readOffers(db, true);
+    records.offers = readOffers(db, withOfferJson);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     prepareStatement(query, QStringLiteral("SELECT json FROM settings WHERE id = 1"));

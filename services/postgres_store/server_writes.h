@@ -27,8 +27,9 @@ struct NumberTaken {
 // back.
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author);
 
-// Everything stored, in list order, as one consistent read.
-platform::StoredRecords readRecords(QSqlDatabase& db);
+// Everything stored, in list order, as one consistent read; the offers' JSON forms only when
+// asked for.
+platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson);
 // The offer rows without their JSON forms.
 QList<platform::OfferRow> readOfferColumns(QSqlDatabase& db);
 

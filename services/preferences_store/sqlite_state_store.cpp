@@ -71,9 +71,9 @@ QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     return rows;
 }
 
-StoredRecords readRecords(QSqlDatabase& db) {
+StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
     StoredRecords records;
-    records.offers = readOffers(db, true);
+    records.offers = readOffers(db, withOfferJson);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     sqlite::run(query, QStringLiteral("SELECT CAST(json AS BLOB) FROM settings WHERE id = 1"));
@@ -171,7 +171,7 @@ void SqliteStateStore::close() {
     QSqlDatabase::removeDatabase(name);
 }
 
-StoreResult<StoredRecords> SqliteStateStore::load() {
+StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
     // A first start reads nothing and leaves no file behind: nothing was written yet.
     if (!QFileInfo::exists(m_databasePath))
         return StoredRecords{};
@@ -188,20 +188,31 @@ StoreResult<StoredRecords> SqliteStateStore::load() {
         // One read transaction: the rows come from one moment, whatever else reads or backs up.
         sqlite::exec(db, "BEGIN");
         if (version < schemaVersion)
-            records.legacy = readLegacy(db);
+            records.legacy = withOfferJson ? readLegacy(db) : platform::LegacyTexts{};
         else
-            records = readRecords(db);
+            records = readRecords(db, withOfferJson);
         sqlite::exec(db, "COMMIT");
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
         return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
     }
-    if (!records.legacy) {
-        const StoreResult<> daily = writeDailyBackup(db, backupFolder(), m_now());
+    return records;
+}
+
+StoreResult<StoredRecords> SqliteStateStore::load() {
+    StoreResult<StoredRecords> records = read(true);
+    if (records.ok() && !records.value().legacy && QFileInfo::exists(m_databasePath)) {
+        StoreResult<QSqlDatabase> opened = open();
+        const StoreResult<> daily =
+            opened.ok() ? writeDailyBackup(opened.value(), backupFolder(), m_now()) : StoreResult<>(opened.problem());
         if (!daily.ok())
-            records.notices.append(daily.problem().description);
+            records.value().notices.append(daily.problem().description);
     }
     return records;
+}
+
+StoreResult<StoredRecords> SqliteStateStore::loadOverview() {
+    return read(false);
 }
 
 StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {

@@ -31,6 +31,7 @@ public:
 
     platform::StoreResult<platform::StoredRecords> load() override;
     platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
+    platform::StoreResult<platform::StoredRecords> loadOverview() override;
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
     QString location() const override { return m_databasePath; }
 
@@ -60,7 +61,8 @@ private:
     // The calling thread's connection, opened (and the folder made) when needed.
     platform::StoreResult<QSqlDatabase> open();
     void close();
-    platform::StoreResult<> migrate(QSqlDatabase& db);
+    // Everything stored in one read transaction; the offers' JSON forms only when asked for.
+    platform::StoreResult<platform::StoredRecords> read(bool withOfferJson);
 
     QString m_databasePath;
     QString m_connectionPrefix;

@@ -4,10 +4,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <algorithm>
 
@@ -18,6 +20,11 @@ namespace merivo::test {
 class FakeStateStore final : public platform::StateStore {
 public:
     platform::StoreResult<platform::StoredRecords> load() override {
+        {
+            QMutexLocker gate(&m_gateMutex);
+            while (m_loadsHeld)
+                m_gate.wait(&m_gateMutex);
+        }
         QMutexLocker lock(&m_mutex);
         if (!m_readFailure.isEmpty())
             return platform::StoreProblem{platform::StoreProblem::Kind::Unreadable, m_readFailure};
@@ -35,6 +42,23 @@ public:
         for (platform::OfferRow& row : rows)
             row.json.clear();
         return rows;
+    }
+
+    platform::StoreResult<platform::StoredRecords> loadOverview() override {
+        QMutexLocker lock(&m_mutex);
+        if (!m_readFailure.isEmpty())
+            return platform::StoreProblem{platform::StoreProblem::Kind::Unreadable, m_readFailure};
+        platform::StoredRecords records;
+        if (m_legacy) {
+            records.legacy.emplace();
+            return records;
+        }
+        records.offers = sortedOffers();
+        for (platform::OfferRow& row : records.offers)
+            row.json.clear();
+        records.settings = m_settings;
+        records.prices = m_prices.values();
+        return records;
     }
 
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override {
@@ -95,6 +119,10 @@ public:
                 row.position = i;
                 row.revision = 1;
                 row.json = element;
+                // The columns a real store fills from the record, as far as a list shows them.
+                const QJsonObject fields = elements[i].toObject();
+                row.columns.number = fields.value(QStringLiteral("number")).toString();
+                row.columns.status = fields.value(QStringLiteral("status")).toString();
                 m_offers.insert(row.id, row);
             }
         }
@@ -161,6 +189,16 @@ public:
         QMutexLocker lock(&m_mutex);
         m_readFailure = reason;
     }
+    // load() waits until releaseLoads(): what the program does before the whole store is read.
+    void holdLoads() {
+        QMutexLocker gate(&m_gateMutex);
+        m_loadsHeld = true;
+    }
+    void releaseLoads() {
+        QMutexLocker gate(&m_gateMutex);
+        m_loadsHeld = false;
+        m_gate.wakeAll();
+    }
 
 private:
     static QByteArray elementText(const QJsonValue& value) {
@@ -182,6 +220,9 @@ private:
     QList<platform::StoreChanges> m_applied;
     QString m_writeFailure;
     QString m_readFailure;
+    QMutex m_gateMutex;
+    QWaitCondition m_gate;
+    bool m_loadsHeld = false;
 };
 
 } // namespace merivo::test

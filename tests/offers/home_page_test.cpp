@@ -1,5 +1,5 @@
-// The home screen: loading, counts in five languages, the flows of new / edited / deleted offers
-// and settings, and what reaches the store.
+// The home screen: loading (the counts first, then the whole archive), counts in five languages, the flows of new /
+// edited / deleted offers and settings, and what reaches the store.
 
 #include "offers/home_page.h"
 
@@ -35,10 +35,13 @@ public:
 
 class HomePageTest : public ::testing::Test {
 protected:
-    void TearDown() override { currentAppLanguage = AppLanguage::hr; }
+    void TearDown() override {
+        store.releaseLoads(); // a test that failed early never leaves the storage's worker waiting
+        currentAppLanguage = AppLanguage::hr;
+    }
 
-    // Builds the root with stand-in screens and waits for the load.
-    void start() {
+    // Builds the root with stand-in screens and waits for the whole load (or not).
+    void start(bool waitForLoad = true) {
         HomeScreens screens;
         screens.offerEditor = [this](const Offer& offer, const PriceList&, const CompanySettings&,
                                      const EditorHooks& hooks) {
@@ -67,7 +70,9 @@ protected:
         app = std::make_unique<MerivoApp>(services, [screens](ui::Navigator&) { return screens; });
         app->resize(1000, 700);
         app->show();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading(); }, 5000));
+        if (waitForLoad) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading(); }, 5000));
+        }
     }
 
     HomePage& home() { return app->home(); }
@@ -148,6 +153,52 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         app.reset();
         currentAppLanguage = AppLanguage::hr;
     }
+}
+
+// The counts stand before the whole archive has been read; a choice made meanwhile waits for it,
+// so it works on everything stored, and only one choice waits.
+TEST_F(HomePageTest, CountsComeFirstAndAChoiceMadeMeanwhileWaitsForTheWholeArchive) {
+    store.put(offersKey(), QStringLiteral(R"([{"number":"03/05.24","status":"sent"},{"number":"02/05.24"},)"
+                                          R"({"number":"01/05.24","status":"declined"}])"));
+    store.put(settingsKey(), QStringLiteral(R"({"language":"en"})"));
+    store.put(pricesKey(), QStringLiteral(R"([{"name":"Fuga"},{"name":5},{"name":"Ljepilo"}])"));
+    store.holdLoads();
+    start(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return card("archive") && card("archive")->isVisible(); }, 5000));
+    EXPECT_TRUE(home().isLoading());
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 saved offers"));
+    EXPECT_EQ(card("archive")->note(), QStringLiteral("open: 2"));
+    EXPECT_EQ(card("prices")->subtitle(),
+              QStringLiteral("2 items – add your prices")); // the damaged one is not counted
+    EXPECT_EQ(card("new")->title(), QStringLiteral("New offer"));
+
+    card("new")->click();
+    card("archive")->click(); // dropped: one choice already waits
+    QTest::qWait(50);
+    EXPECT_FALSE(editor);
+    store.releaseLoads();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor.isNull(); }, 5000));
+    EXPECT_FALSE(home().isLoading());
+    EXPECT_EQ(editorGot.number, QStringLiteral("04/05.24"));
+    editor->finishWith(editorGot);
+    waitForWrites(2); // the damaged price entry set aside, then the new offer
+    EXPECT_FALSE(archive);
+    EXPECT_EQ(storedOffers().size(), 4);
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("4 saved offers"));
+}
+
+TEST_F(HomePageTest, AChoiceMadeBeforeTheStoreTurnsOutUnreadableIsDropped) {
+    store.put(offersKey(), storedOffersText(2));
+    store.holdLoads();
+    start(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return card("new") && card("new")->isVisible(); }, 5000));
+    card("new")->click();
+    store.failReads(QStringLiteral("database disk image is malformed"));
+    store.releaseLoads();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().isUnreadable(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(store.writeCount(), 0);
 }
 
 TEST_F(HomePageTest, NewOfferLeftWithoutSavingChangesNothingAndKeepsTheNumber) {

@@ -112,6 +112,15 @@ TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
     EXPECT_EQ(columns.value().size(), 2);
     EXPECT_TRUE(columns.value()[0].json.isEmpty());
     EXPECT_EQ(columns.value()[0].columns.number, QStringLiteral("02/12.26"));
+
+    // The overview: everything but the offers' JSON forms.
+    const auto overview = program()->loadOverview();
+    ASSERT_TRUE(overview.ok());
+    ASSERT_EQ(overview.value().offers.size(), 2);
+    EXPECT_TRUE(overview.value().offers[0].json.isEmpty() && overview.value().offers[1].json.isEmpty());
+    EXPECT_EQ(overview.value().offers[1].columns.client, QStringLiteral("Šime Čačić"));
+    EXPECT_EQ(overview.value().prices, loaded.value().prices);
+    EXPECT_EQ(overview.value().settings, changes.settings);
 }
 
 TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {

@@ -4,8 +4,10 @@
 
 #include "sqlite_state_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,11 +78,12 @@ struct StoreFile {
 TEST(SqliteStateStore, AStoreNeverWrittenReadsEmptyAndLeavesNoFile) {
     StoreFile file;
     SqliteStateStore store(file.path);
-    const auto loaded = store.load();
-    ASSERT_TRUE(loaded.ok());
-    EXPECT_TRUE(loaded.value().offers.isEmpty());
-    EXPECT_FALSE(loaded.value().settings);
-    EXPECT_FALSE(loaded.value().legacy);
+    for (const auto& loaded : {store.loadOverview(), store.load()}) {
+        ASSERT_TRUE(loaded.ok());
+        EXPECT_TRUE(loaded.value().offers.isEmpty());
+        EXPECT_FALSE(loaded.value().settings);
+        EXPECT_FALSE(loaded.value().legacy);
+    }
     EXPECT_FALSE(QFile::exists(file.path));
 }
 
@@ -96,6 +99,18 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
         ASSERT_TRUE(applied(store, changes));
     }
     SqliteStateStore reopened(file.path);
+    // The overview: everything but the offers' JSON, and nothing written (no daily backup yet).
+    const auto overview = reopened.loadOverview();
+    ASSERT_TRUE(overview.ok()) << overview.problem().description.toStdString();
+    ASSERT_EQ(overview.value().offers.size(), 2);
+    EXPECT_EQ(overview.value().offers[0].id, QStringLiteral("a"));
+    EXPECT_EQ(overview.value().offers[1].columns.number, QStringLiteral("b"));
+    EXPECT_EQ(overview.value().offers[1].revision, 1);
+    EXPECT_TRUE(overview.value().offers[0].json.isEmpty() && overview.value().offers[1].json.isEmpty());
+    EXPECT_EQ(overview.value().prices, (QList<QByteArray>{R"({"name":"Fuga"})", R"({"name":"Ljepilo"})"}));
+    EXPECT_EQ(overview.value().settings, QByteArray(R"({"name":"Obrt"})"));
+    EXPECT_FALSE(QDir(reopened.backupFolder()).exists());
+
     const auto loaded = reopened.load();
     ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
     ASSERT_EQ(loaded.value().offers.size(), 2);
@@ -239,6 +254,11 @@ TEST(SqliteStateStore, TheEarlierLayoutIsReadAndBroughtUpToDateOnlyAfterABackup)
     EXPECT_EQ(loaded.value().legacy->offers, QStringLiteral("[{\"number\":\"01/05.24\"}]"));
     EXPECT_EQ(loaded.value().legacy->prices, QStringLiteral("[]"));
     EXPECT_FALSE(loaded.value().legacy->settings);
+    // The overview of the earlier layout says only which layout it is: the texts are load()'s.
+    const auto overview = store.loadOverview();
+    ASSERT_TRUE(overview.ok() && overview.value().legacy);
+    EXPECT_FALSE(overview.value().legacy->offers || overview.value().legacy->prices);
+    EXPECT_TRUE(overview.value().offers.isEmpty());
 
     // Nothing but the migration itself is written over it.
     StoreChanges plain;
@@ -302,7 +322,27 @@ TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
     }
 }
 
+// What the store does with a file it may read but not write: it reads it, refuses every write as
+// such, and the file keeps what it held.
+void expectReadButNotWritten(const QString& path) {
+    SqliteStateStore store(path);
+    ASSERT_TRUE(store.load().ok());
+    StoreChanges changes;
+    changes.settings = R"({"name":"x"})";
+    const auto refused = store.apply(changes);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(store.load().value().settings, QByteArray("{}"));
+}
+
+// A file made read-only by its permissions; for root, who is not bound by them, a file mounted
+// read-only over itself, in a mount namespace of a second run of this test that only it sees.
 TEST(SqliteStateStore, AReadOnlyFileIsReadAndRefusesWrites) {
+    const QString readOnlyFile = qEnvironmentVariable("MERIVO_READ_ONLY_STORE");
+    if (!readOnlyFile.isEmpty()) { // the second run, inside the namespace
+        expectReadButNotWritten(readOnlyFile);
+        return;
+    }
     StoreFile file;
     {
         SqliteStateStore store(file.path);
@@ -311,16 +351,29 @@ TEST(SqliteStateStore, AReadOnlyFileIsReadAndRefusesWrites) {
         ASSERT_TRUE(applied(store, changes));
     }
     QFile::setPermissions(file.path, QFile::ReadOwner);
-    if (QFile(file.path).open(QIODevice::ReadWrite))
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    SqliteStateStore store(file.path);
-    ASSERT_TRUE(store.load().ok());
-    StoreChanges changes;
-    changes.settings = R"({"name":"x"})";
-    const auto refused = store.apply(changes);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
-    EXPECT_EQ(store.load().value().settings, QByteArray("{}"));
+    if (!QFile(file.path).open(QIODevice::ReadWrite)) {
+        expectReadButNotWritten(file.path);
+        return;
+    }
+    const QByteArray bytes = fileBytes(file.path);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MERIVO_READ_ONLY_STORE"), file.path);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("unshare"),
+              {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+               QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral(R"(mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && echo mounted-read-only )"
+                              R"(&& exec "$2" --gtest_filter=SqliteStateStore.AReadOnlyFileIsReadAndRefusesWrites)"),
+               QStringLiteral("sh"), file.path, QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    if (!output.contains(QStringLiteral("mounted-read-only")))
+        GTEST_SKIP() << "no way to make a file read-only with these rights: " << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_EQ(fileBytes(file.path), bytes);
 }
 
 TEST(SqliteStateStore, OneBackupADayAndTheLastFourteenAreKept) {
