@@ -2,42 +2,20 @@
 
 #include "jpeg_export.h"
 #include "pdf_pages.h"
+#include "support/marked_pdf.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
+using namespace merivo;
 using namespace merivo::raster;
 
 namespace {
 
-// An A4 PDF whose page n carries a square of a grey of 40 × (n + 1) in its middle; the paper is
-// left unpainted, which the renderer gives as transparent.
-QByteArray markedPdf(int pages) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRectF(150, 300, 300, 240),
-                         QColor::fromRgb(40 * (page + 1), 40 * (page + 1), 40 * (page + 1)));
-    }
-    painter.end();
-    return bytes;
-}
-
-int middleGrey(const QImage& image) {
-    return qGray(image.pixel(image.width() / 2, image.height() / 2));
-}
+using test::markedPdf;
+using test::pageMarkOf;
 
 TEST(PdfPages, OpensOnceAndDrawsEachPageOnWhite) {
     const PdfPages pages(markedPdf(2));
@@ -46,12 +24,12 @@ TEST(PdfPages, OpensOnceAndDrawsEachPageOnWhite) {
     EXPECT_EQ(first.size(), QSize(1240, 1754));
     EXPECT_FALSE(first.hasAlphaChannel());
     EXPECT_EQ(first.pixelColor(3, 3), QColor(Qt::white)); // paper, not transparent black
-    EXPECT_NEAR(middleGrey(first), 40, 3);
+    EXPECT_EQ(pageMarkOf(first), 0);
     EXPECT_EQ(first.dotsPerMeterX(), 5906); // 150 dpi
 
     const QImage second = pages.render(1, 72);
     EXPECT_EQ(second.size(), QSize(595, 842));
-    EXPECT_NEAR(middleGrey(second), 80, 3);
+    EXPECT_EQ(pageMarkOf(second), 1);
 }
 
 TEST(PdfPages, UnreadableBytesOrAMissingPageGiveNoPictureAndSayWhy) {
@@ -83,7 +61,7 @@ TEST(JpegExport, APageBecomesA150DpiJpegOnWhite) {
     const QImage decoded = reader.read();
     EXPECT_EQ(decoded.size(), QSize(1240, 1754));
     EXPECT_GT(qGray(decoded.pixel(3, 3)), 250);
-    EXPECT_NEAR(middleGrey(decoded), 80, 4);
+    EXPECT_EQ(pageMarkOf(decoded), 1);
 
     QString whyNot;
     EXPECT_TRUE(pageAsJpeg("not a pdf", 0, &whyNot).isEmpty());

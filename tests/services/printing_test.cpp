@@ -7,6 +7,7 @@
 #include "fakes/wait_for_task.h"
 #include "pdf_pages.h"
 #include "platform/service_error.h"
+#include "support/marked_pdf.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,38 +27,7 @@ using merivo::test::waitForTask;
 
 namespace {
 
-const QColor pageColours[] = {Qt::red, Qt::blue, Qt::green};
-
-// An A4 PDF whose page n is marked by a large square of pageColours[n] in its middle.
-QByteArray markedPdf(int pages) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRectF(150, 300, 300, 240), pageColours[page]);
-    }
-    painter.end();
-    return bytes;
-}
-
-// Which of pageColours fills the middle of the picture (-1: none).
-int markOf(const QImage& picture) {
-    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    for (int n = 0; n < 3; ++n) {
-        const QColor mark = pageColours[n];
-        if (qAbs(middle.red() - mark.red()) + qAbs(middle.green() - mark.green()) + qAbs(middle.blue() - mark.blue()) <
-            60)
-            return n;
-    }
-    return -1;
-}
+using test::markedPdf;
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -134,11 +104,11 @@ TEST(PrintingRaster, GivesTheAskedPagesOnWhite) {
     EXPECT_NEAR(page.height(), 1754, 1);
     EXPECT_FALSE(page.hasAlphaChannel());
     EXPECT_EQ(page.pixelColor(5, 5), QColor(Qt::white)); // paper, not transparent black
-    EXPECT_EQ(markOf(page), 0);
+    EXPECT_EQ(test::pageMarkOf(page), 0);
 
     const QList<QImage> second = waitForTask(printing.raster(markedPdf(2), {1, 7}, 72));
     ASSERT_EQ(second.size(), 1); // page 7 does not exist
-    EXPECT_EQ(markOf(second.front()), 1);
+    EXPECT_EQ(test::pageMarkOf(second.front()), 1);
 }
 
 TEST(PrintingRaster, BytesThatAreNoPdfAreAReadableError) {
@@ -177,7 +147,7 @@ TEST(PrintPdfPages, PrintsTheChosenPagesInTheChosenOrder) {
         const raster::PdfPages printed(readFile(output));
         QList<int> marks;
         for (int page = 0; page < printed.pageCount(); ++page)
-            marks.append(markOf(printed.render(page, 36)));
+            marks.append(test::pageMarkOf(printed.render(page, 36)));
         EXPECT_EQ(marks, c.printedMarks) << c.name;
         EXPECT_NEAR(printed.render(0, 72).width(), 595, 1) << c.name; // A4 paper
     }
