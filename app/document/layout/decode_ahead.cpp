@@ -51,7 +51,9 @@ void DecodeAhead::startUpTo(int last) {
     for (; m_started <= last && m_started < int(m_files.size()); ++m_started) {
         File& file = m_files[std::size_t(m_started)];
         auto task = std::make_shared<std::packaged_task<DecodedFile()>>(
-            [path = file.path, box = file.box, scale = file.pixelsPerUnit] { return decodeImageFile(path, box, scale); });
+            [path = file.path, box = file.box, scale = file.pixelsPerUnit] {
+                return decodeImageFile(path, box, scale);
+            });
         file.decoded = task->get_future();
         m_workers.start([task] { (*task)(); });
     }
