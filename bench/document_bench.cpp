@@ -88,7 +88,11 @@ void BM_OfferPdf(benchmark::State& state) {
     }
     state.counters["pdf_kB"] = double(bytes) / 1024;
 }
+// Photos are decoded on worker threads: the time is the wall-clock time, the CPU time that of the
+// whole process.
 BENCHMARK(BM_OfferPdf)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->ArgNames({"items", "photos"})
     ->Args({10, 0})
     ->Args({100, 0})
