@@ -28,7 +28,12 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
     "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, client TEXT NOT NULL, "
     "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, status TEXT NOT NULL, json TEXT NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS offers_in_list_order ON offers(position)",
+    // Holds every list column, so lists and counts are read from the index alone, without
+    // touching the rows' JSON forms.
+    "CREATE INDEX IF NOT EXISTS offers_list ON offers(position, id, revision, changed_at, number, date, time, client, "
+    "object, currency, grand_total, status)",
+    // The earlier index of the list order, which the one above replaces.
+    "DROP INDEX IF EXISTS offers_in_list_order",
     "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
@@ -268,7 +273,10 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
                                  .toLatin1()
                                  .constData());
         sqlite::exec(db, "BEGIN IMMEDIATE");
-        if (created || migrating) {
+        // The first write of a run also brings the tables and indexes of a store written by an
+        // earlier version of this layout up to date.
+        const bool schemaChecked = m_schemaChecked.load();
+        if (created || migrating || !schemaChecked) {
             for (const char* statement : schema)
                 sqlite::exec(db, statement);
         }
@@ -278,6 +286,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
         if (created || migrating)
             sqlite::exec(db, "PRAGMA user_version=2");
         sqlite::exec(db, "COMMIT");
+        m_schemaChecked = true;
     } catch (const Conflict& conflict) {
         sqlite::rollback(db);
         return StoreProblem{StoreProblem::Kind::Conflict, conflict.description};

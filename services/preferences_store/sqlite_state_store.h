@@ -67,7 +67,8 @@ private:
     QString m_databasePath;
     QString m_connectionPrefix;
     std::function<QDateTime()> m_now;
-    std::atomic<int> m_pageLimit{-1}; // -1: never limited
+    std::atomic<int> m_pageLimit{-1};         // -1: never limited
+    std::atomic<bool> m_schemaChecked{false}; // the tables and indexes were brought up to date in this run
 };
 
 } // namespace merivo::services

@@ -165,6 +165,32 @@ TEST(SqliteStateStore, AChangeWritesOnlyItsOwnRow) {
 }
 
 // A change is kept whole or not at all: a stale revision, or a failure of the disk in the middle.
+// Lists and counts are read from an index that holds every list column, never from the rows with
+// their JSON forms; a store written before that index existed gets it with its first write.
+TEST(SqliteStateStore, TheListIsReadFromAnIndexAlone) {
+    StoreFile file;
+    {
+        SqliteStateStore store(file.path);
+        StoreChanges first;
+        first.offers = {row(QStringLiteral("a"), 0, 0, R"({"number":"01/05.24"})")};
+        ASSERT_TRUE(applied(store, first));
+    }
+    query(file.path, QStringLiteral("DROP INDEX offers_list"));
+    query(file.path, QStringLiteral("CREATE INDEX offers_in_list_order ON offers(position)"));
+    SqliteStateStore store(file.path);
+    StoreChanges second;
+    second.offers = {row(QStringLiteral("b"), -1, 0, R"({"number":"02/05.24"})")};
+    ASSERT_TRUE(applied(store, second));
+    const auto plan = query(file.path, QStringLiteral("EXPLAIN QUERY PLAN SELECT id, position, revision, changed_at, "
+                                                      "number, date, time, client, object, currency, grand_total, "
+                                                      "status FROM offers ORDER BY position, id"));
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_EQ(plan[0].value(3).toString(), QStringLiteral("SCAN offers USING COVERING INDEX offers_list"));
+    EXPECT_TRUE(
+        query(file.path, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'offers_in_list_order'")).isEmpty());
+    EXPECT_EQ(store.loadOverview().value().offers.size(), 2);
+}
+
 TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     StoreFile file;
     SqliteStateStore store(file.path);
