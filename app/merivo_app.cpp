@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace merivo {
@@ -37,7 +38,25 @@ MerivoApp::MerivoApp(const AppServices& services, std::function<HomeScreens(ui::
 }
 
 void MerivoApp::closeEvent(QCloseEvent* event) {
-    if (m_closeAllowed || !m_home->hasUnsavedChanges()) {
+    if (m_closeAllowed) {
+        event->accept();
+        return;
+    }
+    // An editing screen with changes asks first (save / discard / stay); after "save" or
+    // "discard" the window is closed again and the store's own check below follows, so the user
+    // is asked about the store only when a change could not be written.
+    QPointer<MerivoApp> self(this);
+    const bool screensMayClose = m_navigator->mayCloseWindow([self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self)
+                self->window()->close();
+        });
+    });
+    if (!screensMayClose) {
+        event->ignore();
+        return;
+    }
+    if (!m_home->hasUnsavedChanges()) {
         event->accept();
         return;
     }

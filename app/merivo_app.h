@@ -4,6 +4,7 @@
 #include "offers/home_screens.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 namespace merivo {
@@ -30,8 +31,9 @@ public:
     HomePage& home() const { return *m_home; }
 
 protected:
-    // Closing waits for what is not stored yet: it is written first, and when that fails the user
-    // chooses between trying again and closing anyway.
+    // Closing first lets an editing screen with unsaved changes ask save / discard / stay; then it
+    // waits for what is not stored yet: it is written first, and when that fails the user chooses
+    // between trying again and closing anyway.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 // the home screen showing the count, and on to the whole archive read.
 
 #include "core/offer_rows.h"
+#include "core/plural_forms.h"
 #include "merivo_app.h"
 #include "offers/home_page.h"
 #include "offers/state_storage.h"
@@ -182,7 +183,8 @@ void startToCount(benchmark::State& state) {
     // The day's backup is written by the first start of a day; these are the later starts.
     if (!services::SqliteStateStore(path).load().ok())
         qFatal("the store could not be read");
-    const QString countText = QString::number(count) + offerCountSuffix(AppLanguage::hr);
+    currentAppLanguage = AppLanguage::hr; // the program's first language
+    const QString countText = countedText(count, "offerCount");
     FixedClock clock;
     double wholeArchive = 0;
     for (auto _ : state) {

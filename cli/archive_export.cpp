@@ -37,7 +37,7 @@ public:
                 const QByteArray pdf = makeOfferPdf(offer, m_settings);
                 const services::WrittenFile file =
                     services::writeNewFile(m_folder, exportFileName(offer.number, QStringLiteral("pdf")), pdf);
-                problem = file.error;
+                problem = file.error.description; // the tool speaks English
             } catch (const Error& error) {
                 problem = error.message();
             }

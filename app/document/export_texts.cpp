@@ -27,9 +27,8 @@ QString offerHeading(const QString& offerNumber) {
 }
 
 QString emailBody(const QString& offerNumber) {
-    // The sentence is Croatian in every interface language: it is written to the client.
-    return text::trc("offerLabel") + QLatin1Char(' ') + offerNumber +
-           QStringLiteral(".\n\nPDF ponude je sačuvan u folderu Downloads / Preuzimanja.");
+    return text::trc("offerLabel") + QLatin1Char(' ') + offerNumber + QStringLiteral(".\n\n") +
+           text::trc("emailBodySaved");
 }
 
 QByteArray formEncode(const QString& text) {

@@ -71,7 +71,7 @@ BlockPtr partyBoxes(const Offer& offer, const DocumentStyle& style) {
     // The tests for empty fields are on the texts as stored; blank lines are dropped by the box.
     QStringList client{offer.client, offer.clientAddress};
     if (!offer.clientOib.isEmpty())
-        client << QStringLiteral("OIB: ") + offer.clientOib;
+        client << trc("oibLabel") + QStringLiteral(": ") + offer.clientOib;
     if (!offer.clientPhone.isEmpty())
         client << trc("telLabel") + QLatin1Char(' ') + offer.clientPhone;
     if (!offer.clientEmail.isEmpty())

@@ -25,7 +25,7 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
     // Whether the file exists is asked while the page is built; a moved or deleted photo prints
     // the placeholder instead of failing the whole document.
     if (!QFileInfo(path).isFile())
-        return std::make_unique<Box>(frame, std::make_unique<Text>(QStringLiteral("Slika nije dostupna")));
+        return std::make_unique<Box>(frame, std::make_unique<Text>(text::trc("imageUnavailable")));
     frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
     const QSizeF inner = frameSize.shrunkBy(frame.padding);
     return std::make_unique<Box>(frame, std::make_unique<Image>(path, inner, photoPixelsPerPoint, decoder));

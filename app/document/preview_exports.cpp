@@ -12,6 +12,7 @@
 #include "jpeg_export.h"
 #include "offer_document.h"
 #include "platform/service_error.h"
+#include "ui/service_error_text.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -32,7 +33,7 @@ QString currentErrorDescription() {
     } catch (const Error& error) {
         return error.description();
     } catch (const platform::ServiceError& error) {
-        return error.description();
+        return ui::serviceErrorText(error);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
@@ -46,7 +47,7 @@ QString failureMessage(const char* key) {
 
 template <typename Service> Service* required(Service* service) {
     if (!service)
-        throw Error(QStringLiteral("This export is not available on this computer."));
+        throw Error(text::trc("exportUnavailable"));
     return service;
 }
 
@@ -227,7 +228,7 @@ QCoro::Task<> PreviewPage::_emailPdf() {
         if (!opened)
             opened = co_await required(launcher)->launch(compose);
         if (!opened)
-            throw Error(QStringLiteral("Nije moguće otvoriti e-mail program."));
+            throw Error(text::trc("emailProgramFailed"));
         if (stillShown(self))
             markSent();
     } catch (...) {

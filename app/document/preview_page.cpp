@@ -39,9 +39,7 @@ PreviewPage::PreviewPage(Offer& offer, const CompanySettings& settings, const Ap
 PreviewPage::~PreviewPage() = default;
 
 void PreviewPage::build() {
-    // The same in every language: the icon button's tooltip and accessible name.
-    m_fitButton =
-        addTitleAction(ui::icons::fit(), QStringLiteral("Uklopi cijelu stranicu"), [this] { _resetPreviewFit(); });
+    m_fitButton = addTitleAction(ui::icons::fit(), QString(), [this] { _resetPreviewFit(); });
 
     m_body = new QStackedWidget;
     m_viewer = new PreviewViewer;
@@ -91,6 +89,8 @@ QWidget* PreviewPage::buttonBar() {
 
 void PreviewPage::setTexts() {
     setTitle(text::trc("appTitle") + QLatin1Char(' ') + m_offer.number);
+    m_fitButton->setToolTip(text::trc("fitWholePage"));
+    m_fitButton->setAccessibleName(text::trc("fitWholePage"));
     m_viewer->setAccessibleName(title());
     for (int i = 0; i < 4; ++i) {
         const QString label = text::trc(buttonLabels[i]);

@@ -6,6 +6,7 @@
 
 #include "core/catalogue.h"
 #include "core/search_text.h"
+#include "ui/buttons.h"
 #include "ui/column_list_view.h"
 #include "ui/icons.h"
 
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -55,6 +58,15 @@ ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget*
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->installEventFilter(this);
     m_list->installEventFilter(this);
+    // The rows are laid out again in batches after every change, and the scroll range grows batch by
+    // batch: the place the user had is given back as soon as the range reaches it.
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_pendingScroll < 0)
+            return;
+        m_list->verticalScrollBar()->setValue(std::min(m_pendingScroll, maximum));
+        if (maximum >= m_pendingScroll || !m_list->isVisible())
+            m_pendingScroll = -1;
+    });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
         QModelIndex index = m_list->indexAt(position);
         QPoint at = position;
@@ -97,9 +109,19 @@ ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget*
         redraw();
     });
 
+    m_emptyView = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(m_emptyView);
+    emptyColumn->addStretch();
+    emptyColumn->addWidget(m_empty);
+    m_newOffer = ui::filledButton(ui::icons::add(), QString());
+    m_newOffer->setMaximumWidth(320);
+    m_newOffer->hide(); // until the home screen hands over its action
+    emptyColumn->addWidget(m_newOffer, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch();
+
     m_views = new QStackedWidget;
     m_views->addWidget(m_list);
-    m_views->addWidget(m_empty);
+    m_views->addWidget(m_emptyView);
     m_views->addWidget(m_nothingFound);
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
@@ -119,6 +141,8 @@ void ArchivePage::retranslate() {
     m_empty->setText(text::trc("noOffers"));
     m_nothingFound->setText(text::trc("nothingFound"));
     m_searchBar->retranslate();
+    m_newOffer->setText(text::trc("newOffer"));
+    m_newOffer->setAccessibleName(text::trc("newOffer"));
     redraw();
 }
 
@@ -135,7 +159,7 @@ void ArchivePage::buildIndex() {
 }
 
 // After the list has changed: the years the filter offers, the index, and what is shown.
-void ArchivePage::redraw() {
+void ArchivePage::refreshList() {
     QSet<int> yearSet;
     for (const OfferPtr& offer : std::as_const(m_offers)) {
         if (const std::optional<OfferMonth> month = offerMonth(offer->date))
@@ -147,6 +171,14 @@ void ArchivePage::redraw() {
     if (!m_filter.index() || !m_filter.index()->describes(m_offers))
         buildIndex();
     applyFilter();
+}
+
+// Draws the list as it now stands; the user's place in it stays (an index that arrives, a language
+// change).
+void ArchivePage::redraw() {
+    const Place before = place();
+    refreshList();
+    restorePlace(before);
 }
 
 // Shows the offers the search and the filters let through; a search typed before the index is
@@ -161,10 +193,59 @@ void ArchivePage::applyFilter() {
     m_searchBar->setCount(m_model->rowCount(), m_offers.size());
     QWidget* shown = m_list;
     if (m_offers.isEmpty())
-        shown = m_empty;
+        shown = m_emptyView;
     else if (m_model->rowCount() == 0)
         shown = m_nothingFound;
     m_views->setCurrentWidget(shown);
+}
+
+void ArchivePage::setNewOfferAction(std::function<void()> action) {
+    m_newOffer->setVisible(static_cast<bool>(action));
+    disconnect(m_newOffer, &QPushButton::clicked, this, nullptr);
+    if (action)
+        connect(m_newOffer, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+ArchivePage::Place ArchivePage::place() const {
+    const int row = m_list->currentIndex().row();
+    // While the rows are still laid out, the place is the one still to be given back.
+    const int scroll = m_pendingScroll >= 0 ? m_pendingScroll : m_list->verticalScrollBar()->value();
+    return {scroll, row, m_model->offerAt(row)};
+}
+
+void ArchivePage::restorePlace(const Place& place) {
+    const int shownRows = m_model->rowCount();
+    if (shownRows == 0)
+        return;
+    // The current card is the same offer when it is still shown (an edited one keeps its place),
+    // otherwise the card that took its row (the one after a deleted offer, or the new last one).
+    int row = place.offer ? m_model->rowOf(place.offer) : -1;
+    if (row < 0 && place.row >= 0)
+        row = std::min(place.row, shownRows - 1);
+    if (row >= 0) {
+        const bool autoScroll = m_list->hasAutoScroll();
+        m_list->setAutoScroll(false); // the place below is the one to keep, not "current in view"
+        m_list->setCurrentIndex(m_model->index(row));
+        m_list->setAutoScroll(autoScroll);
+    }
+    m_pendingScroll = place.scroll;
+    m_list->verticalScrollBar()->setValue(place.scroll);
+    if (m_list->verticalScrollBar()->value() == place.scroll)
+        m_pendingScroll = -1;
+}
+
+void ArchivePage::redrawKeeping(const Place& place) {
+    refreshList();
+    restorePlace(place);
+    // The keyboard goes where the user can go on: the list, or what leads on from an empty one.
+    if (m_offers.isEmpty()) {
+        if (m_newOffer->isVisible())
+            m_newOffer->setFocus(Qt::OtherFocusReason);
+    } else if (m_model->rowCount() == 0) {
+        m_searchBar->focusSearch(); // nothing the search lets through is left
+    } else {
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QRect ArchivePage::menuButtonRect(int row) const {
@@ -233,28 +314,31 @@ QCoro::Task<> ArchivePage::_duplicate(OfferPtr offer) {
     if (!offer || !m_callbacks.onDuplicate)
         co_return;
     QPointer<ArchivePage> self(this);
+    const Place before = place();
     co_await m_callbacks.onDuplicate(offer);
     if (self)
-        redraw();
+        redrawKeeping(before);
 }
 
 QCoro::Task<> ArchivePage::_chooseStatus(OfferPtr offer, OfferStatus status) {
     if (!offer || !m_callbacks.onStatusChosen || offer->status == status)
         co_return;
     QPointer<ArchivePage> self(this);
+    const Place before = place();
     co_await m_callbacks.onStatusChosen(offer, status);
     if (self)
-        redraw();
+        redrawKeeping(before);
 }
 
 QCoro::Task<> ArchivePage::_openOffer(OfferPtr offer) {
     if (!offer || !m_callbacks.onEdit)
         co_return;
     QPointer<ArchivePage> self(this);
+    const Place before = place();
     co_await m_callbacks.onEdit(offer);
-    // Saved or not, the card shows the offer as it now stands in the list.
+    // Saved or not, the card shows the offer as it now stands in the list, where it was.
     if (self)
-        redraw();
+        redrawKeeping(before);
 }
 
 QCoro::Task<> ArchivePage::_confirmDelete(OfferPtr offer) {
@@ -270,10 +354,11 @@ QCoro::Task<> ArchivePage::_confirmDelete(OfferPtr offer) {
         dialog->deleteLater();
     if (!self || answer != QDialog::Accepted)
         co_return;
+    const Place before = place();
     co_await m_callbacks.onDelete(offer);
     if (!self)
         co_return;
-    redraw();
+    redrawKeeping(before);
     showMessage(offerDeletedMessage(offer->number, currentAppLanguage), 2000);
 }
 

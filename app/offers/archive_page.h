@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QListView;
 class QStackedWidget;
 
@@ -38,6 +39,9 @@ public:
     ArchiveSearchBar* searchBar() const { return m_searchBar; }
     // Whether the search index describes the list as it stands (searches wait for one).
     bool searchReady() const;
+    // An empty archive leads somewhere: a "New offer" button under its text runs `action`.
+    void setNewOfferAction(std::function<void()> action);
+    QPushButton* newOfferButton() const { return m_newOffer; }
     // Where the menu button of the card in `row` is, in the list's viewport.
     QRect menuButtonRect(int row) const;
 
@@ -51,9 +55,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the user was: the scroll position and the keyboard's current card.
+    struct Place {
+        int scroll = 0;
+        int row = -1;
+        OfferPtr offer;
+    };
+    Place place() const;
+    void restorePlace(const Place& place);
+    // After the list has changed: the years the filter offers, the index, and what is shown.
+    void refreshList();
     void redraw();
     void applyFilter();
     void buildIndex();
+    // Redraws after the list changed and gives the user's place back.
+    void redrawKeeping(const Place& place);
     void openMenu(int row, const QPoint& globalPosition);
 
     OfferList& m_offers;
@@ -67,6 +83,9 @@ private:
     QListView* m_list;
     QLabel* m_empty;
     QLabel* m_nothingFound;
+    QWidget* m_emptyView;
+    QPushButton* m_newOffer;
+    int m_pendingScroll = -1; // a scroll position still to give back while the rows are laid out
 };
 
 } // namespace merivo

@@ -1,7 +1,10 @@
 #include "home_page.h"
 
+#include "archive_page.h"
+
 #include "core/catalogue.h"
 #include "core/offer_numbering.h"
+#include "core/plural_forms.h"
 #include "ui/icons.h"
 #include "ui/menu_card.h"
 #include "ui/navigator.h"
@@ -22,36 +25,6 @@
 
 namespace merivo {
 
-QString offerCountSuffix(AppLanguage language) {
-    switch (language) {
-    case AppLanguage::hr:
-        return QStringLiteral(" sačuvanih ponuda");
-    case AppLanguage::de:
-        return QStringLiteral(" gespeicherte Angebote");
-    case AppLanguage::en:
-        return QStringLiteral(" saved offers");
-    case AppLanguage::it:
-        return QStringLiteral(" offerte salvate");
-    default:
-        return QStringLiteral(" shranjenih ponudb");
-    }
-}
-
-QString priceCountSuffix(AppLanguage language) {
-    switch (language) {
-    case AppLanguage::hr:
-        return QStringLiteral(" stavki – dodaj svoje cijene");
-    case AppLanguage::de:
-        return QStringLiteral(" Positionen – eigene Preise hinzufügen");
-    case AppLanguage::en:
-        return QStringLiteral(" items – add your prices");
-    case AppLanguage::it:
-        return QStringLiteral(" voci – aggiungi i tuoi prezzi");
-    default:
-        return QStringLiteral(" postavk – dodajte svoje cene");
-    }
-}
-
 namespace {
 
 QProgressBar* busyBar() {
@@ -59,7 +32,7 @@ QProgressBar* busyBar() {
     bar->setRange(0, 0); // busy
     bar->setTextVisible(false);
     bar->setFixedWidth(160);
-    bar->setAccessibleName(QStringLiteral("Loading"));
+    bar->setAccessibleName(text::trc("loading"));
     return bar;
 }
 
@@ -180,7 +153,7 @@ void HomePage::redraw() {
     // Until the whole archive is read, the counts come from the overview.
     const bool fromOverview = m_loading && m_overview;
     const qsizetype offerCount = fromOverview ? m_overview->offers : m_offers.size();
-    m_archiveCard->setSubtitle(QString::number(offerCount) + offerCountSuffix(currentAppLanguage));
+    m_archiveCard->setSubtitle(countedText(offerCount, "offerCount"));
     // How many offers still wait for the client's answer.
     const qsizetype open = fromOverview ? m_overview->openOffers
                                         : std::count_if(m_offers.cbegin(), m_offers.cend(),
@@ -188,7 +161,7 @@ void HomePage::redraw() {
     m_archiveCard->setNote(text::trc("openOffers").arg(open));
     m_priceListCard->setTitle(text::trc("priceList"));
     const qsizetype priceCount = fromOverview ? m_overview->prices : m_prices.size();
-    m_priceListCard->setSubtitle(QString::number(priceCount) + priceCountSuffix(currentAppLanguage));
+    m_priceListCard->setSubtitle(countedText(priceCount, "priceCount"));
     m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
                               text::trc("storeKeptAsItWas"));
     m_tryAgainButton->setText(text::trc("tryAgain"));
@@ -314,7 +287,7 @@ QCoro::Task<> HomePage::_duplicateOffer(Offer source) {
     QPointer<HomePage> self(this);
     // The photos stay the source's files until the duplicate is saved with them.
     const std::optional<Offer> saved = co_await m_navigator.push<Offer>(
-        m_screens.offerEditor(offer, m_prices, m_settings, editorHooks(offer.previousWorks)));
+        m_screens.offerEditor(offer, m_prices, m_settings, editorHooks(nullptr, offer.previousWorks)));
     if (!self || !saved)
         co_return;
     const OfferPtr added = std::make_shared<const Offer>(*saved);
@@ -337,10 +310,15 @@ QCoro::Task<> HomePage::_setStatus(OfferPtr offer, OfferStatus status) {
     co_await _stored(writing);
 }
 
-EditorHooks HomePage::editorHooks(const QStringList& borrowedPhotos) {
+EditorHooks HomePage::editorHooks(OfferPtr edited, const QStringList& borrowedPhotos) {
     EditorHooks hooks;
     hooks.duplicate = [this](const Offer& offer) { _duplicateOffer(offer); };
     hooks.borrowedPhotos = borrowedPhotos;
+    hooks.photoInUseElsewhere = [this, edited = std::move(edited)](const QString& path) {
+        return std::any_of(m_offers.cbegin(), m_offers.cend(), [&](const OfferPtr& offer) {
+            return offer != edited && offer->previousWorks.contains(path);
+        });
+    };
     return hooks;
 }
 
@@ -349,7 +327,7 @@ QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
         co_return;
     QPointer<HomePage> self(this);
     const std::optional<Offer> saved =
-        co_await m_navigator.push<Offer>(m_screens.offerEditor(*offer, m_prices, m_settings, editorHooks()));
+        co_await m_navigator.push<Offer>(m_screens.offerEditor(*offer, m_prices, m_settings, editorHooks(offer)));
     if (!self || !saved)
         co_return;
     const qsizetype position = m_offers.indexOf(offer); // by identity: numbers are not unique
@@ -388,6 +366,15 @@ QCoro::Task<> HomePage::_openArchive() {
         return _setStatus(std::move(offer), status);
     };
     ui::Page* archive = m_screens.archive(m_offers, std::move(callbacks));
+    if (auto* archivePage = qobject_cast<ArchivePage*>(archive)) {
+        // From an empty archive straight to a new offer; the menu is where the new offer is counted.
+        QPointer<ui::Page> guard(archive);
+        archivePage->setNewOfferAction([this, guard] {
+            if (guard)
+                guard->goBack();
+            _newOffer();
+        });
+    }
     co_await m_navigator.pushAndWait(archive);
     if (self)
         redraw();

@@ -76,7 +76,8 @@ private:
                             const QString& title);
     void buildMenu();
     void redraw();
-    EditorHooks editorHooks(const QStringList& borrowedPhotos = {});
+    // `edited` is the stored offer the editor opens, none for a new offer or a duplicate.
+    EditorHooks editorHooks(OfferPtr edited = nullptr, const QStringList& borrowedPhotos = {});
 
     AppLanguage m_language;
     LanguageCallback m_onLanguageChanged;
@@ -104,9 +105,5 @@ private:
     ui::MenuCard* m_archiveCard = nullptr;
     ui::MenuCard* m_priceListCard = nullptr;
 };
-
-// " saved offers" / " items – add your prices" after the counts, spelled by the home screen.
-QString offerCountSuffix(AppLanguage language);
-QString priceCountSuffix(AppLanguage language);
 
 } // namespace merivo

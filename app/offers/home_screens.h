@@ -37,6 +37,9 @@ struct EditorHooks {
     // saved): removing one never deletes its file, and saving copies each one kept, so the two
     // offers never share a file.
     QStringList borrowedPhotos;
+    // Whether a stored offer other than the one edited lists the photo file at `path`: saving an
+    // offer without a photo deletes its file only when no other offer lists it.
+    std::function<bool(const QString& path)> photoInUseElsewhere;
 };
 
 // The screens the home screen opens, made on demand. The application wires the real screens;

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +34,10 @@ MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* par
         bodyLayout()->addWidget(card);
         m_cards.append(card);
     }
+    if (m_prices.isEmpty()) {
+        m_emptyHint = emptyPriceListHint();
+        bodyLayout()->addWidget(m_emptyHint);
+    }
 
     auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
@@ -52,6 +57,8 @@ MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* par
 
 void MultiPricePickerPage::retranslate() {
     setTitle(text::trc("priceListChoose"));
+    if (m_emptyHint)
+        retranslateEmptyPriceListHint(m_emptyHint);
     m_selectAll->setToolTip(text::trc("selectAll"));
     m_selectAll->setAccessibleName(text::trc("selectAll"));
     m_clear->setText(text::trc("clear"));

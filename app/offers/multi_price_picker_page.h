@@ -3,6 +3,7 @@
 #include "core/price_item.h"
 #include "ui/page.h"
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -36,6 +37,7 @@ private:
     PriceList m_prices;
     QList<bool> m_selected; // one flag per entry, all off at first
     QList<PriceCard*> m_cards;
+    QLabel* m_emptyHint = nullptr; // only for an empty price list
     QToolButton* m_selectAll = nullptr;
     QPushButton* m_clear = nullptr;
     QPushButton* m_add = nullptr;

@@ -9,10 +9,12 @@
 #include "photo_grid.h"
 
 #include "core/catalogue.h"
+#include "core/plural_forms.h"
 #include "platform/image_picker.h"
 #include "platform/path_service.h"
 #include "platform/service_error.h"
 #include "ui/navigator.h"
+#include "ui/service_error_text.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -73,11 +75,18 @@ QCoro::Task<> OfferEditorPage::_addMultipleFromPriceList() {
     QSet<QString> descriptions;
     for (const OfferItem& item : std::as_const(m_offer.items))
         descriptions.insert(item.description.trimmed());
+    qsizetype added = 0;
+    qsizetype alreadyThere = 0;
     for (const PriceItem& entry : *chosen) {
         // Entries in another currency are left out: an offer has one currency and nothing is converted.
-        if (entry.currency != currency || descriptions.contains(entry.name.trimmed()))
+        if (entry.currency != currency)
             continue;
+        if (descriptions.contains(entry.name.trimmed())) {
+            ++alreadyThere;
+            continue;
+        }
         descriptions.insert(entry.name.trimmed());
+        ++added;
         OfferItem item;
         item.description = entry.name;
         item.type = entry.type;
@@ -88,6 +97,10 @@ QCoro::Task<> OfferEditorPage::_addMultipleFromPriceList() {
         m_offer.items.append(item);
     }
     showItems();
+    // Entries that were skipped as already listed would otherwise look lost.
+    if (alreadyThere > 0)
+        showMessage(countedText(added, "addedCount") + QStringLiteral(", ") +
+                    countedText(alreadyThere, "alreadyInOffer"));
 }
 
 QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
@@ -104,10 +117,10 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
     request.quality = 90;
     try {
         if (!m_services.imagePicker || !m_services.paths)
-            throw platform::ServiceError(QStringLiteral("No file dialog is available"));
+            throw platform::ServiceError("noFileDialog", QStringLiteral("No file dialog is available"));
         picked = co_await m_services.imagePicker->pickImages(request);
     } catch (const platform::ServiceError& error) {
-        failure = error.description();
+        failure = ui::serviceErrorText(error);
     }
     if (!self || (!failure && picked.isEmpty()))
         co_return;
@@ -115,7 +128,7 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
         try {
             folder = photoFolderPath(m_services.paths->documentsFolder());
         } catch (const platform::ServiceError& error) {
-            failure = error.description();
+            failure = ui::serviceErrorText(error);
         }
     }
     if (!failure) {
@@ -130,6 +143,7 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
         co_return;
     }
     m_previousWorks.append(copied.copied);
+    m_pickedPhotos.append(copied.copied);
     showPhotos();
 }
 
@@ -147,10 +161,10 @@ QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
     PhotoCopyResult copied;
     try {
         if (!m_services.paths)
-            throw platform::ServiceError(QStringLiteral("No documents folder is available"));
+            throw platform::ServiceError("noDocumentsFolder", QStringLiteral("No documents folder is available"));
         folder = photoFolderPath(m_services.paths->documentsFolder());
     } catch (const platform::ServiceError& error) {
-        failure = error.description();
+        failure = ui::serviceErrorText(error);
     }
     if (!failure) {
         m_saving = true;
@@ -178,20 +192,40 @@ void OfferEditorPage::_removePreviousWork(int index) {
     if (index < 0 || index >= m_previousWorks.size())
         return;
     const QString path = m_previousWorks.takeAt(index);
-    if (m_borrowedPhotos.contains(path)) {
-        showPhotos(); // another offer's file: it stays
-        return;
+    // A photo picked in this editor is listed by no stored offer: its file goes at once. A borrowed
+    // one is another offer's file and always stays. One the offer came with stays on disk until the
+    // offer is saved without it, so leaving without saving keeps the stored offer whole.
+    if (!m_previousWorks.contains(path) && !m_borrowedPhotos.contains(path)) {
+        if (m_pickedPhotos.contains(path))
+            removePhotoFile(photoFolder(), path);
+        else
+            m_removedPhotos.append(path);
     }
-    QString folder;
+    showPhotos();
+}
+
+QString OfferEditorPage::photoFolder() const {
     try {
         if (m_services.paths)
-            folder = photoFolderPath(m_services.paths->documentsFolder());
+            return photoFolderPath(m_services.paths->documentsFolder());
     } catch (const platform::ServiceError&) {
-        // Without the folder nothing can be shown to be ours: the entry goes, the file stays.
+        // Without the folder nothing can be shown to be ours: the files stay.
     }
-    if (!folder.isEmpty())
-        removePhotoFile(folder, path);
-    showPhotos();
+    return {};
+}
+
+void OfferEditorPage::removeDroppedPhotoFiles() {
+    const QString folder = photoFolder();
+    if (folder.isEmpty())
+        return;
+    // A file another stored offer lists too (an offer copied by an earlier version shares its
+    // source's photos) stays for that offer.
+    for (const QString& path : std::as_const(m_removedPhotos)) {
+        const bool inUse = m_previousWorks.contains(path) || m_borrowedPhotos.contains(path) ||
+                           (m_photoInUseElsewhere && m_photoInUseElsewhere(path));
+        if (!inUse)
+            removePhotoFile(folder, path);
+    }
 }
 
 } // namespace merivo

@@ -10,6 +10,7 @@
 #include "core/catalogue.h"
 #include "core/formatting.h"
 #include "core/item_vocabulary.h"
+#include "core/json_value.h"
 #include "core/number_reading.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,11 +59,8 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     , m_previewFactory(std::move(preview)) {
     setObjectName(QStringLiteral("offerEditorPage"));
     m_thumbnails = new ThumbnailCache(this);
-    addTitleAction(ui::icons::eye(), QStringLiteral("Print Preview"), [this] { _preview(); });
+    m_previewAction = addTitleAction(ui::icons::eye(), QString(), [this] { _preview(); });
     m_saveAction = addTitleAction(ui::icons::save(), QString(), [this] { _save(); });
-    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
-    saveShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveShortcut, &QShortcut::activated, this, [this] { _save(); });
 
     buildForm();
 
@@ -120,6 +117,8 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     showItems();
     showVatRate();
     showPhotos();
+    // What saving right now would hand back: leaving without changes asks nothing.
+    m_opened = wouldSave();
 }
 
 OfferEditorPage::~OfferEditorPage() = default;
@@ -205,7 +204,6 @@ void OfferEditorPage::buildForm() {
     m_discountHeading = _title(QString());
     m_discountPercent = addLineField();
     m_discountPercent->setSuffix(QStringLiteral("%"));
-    m_discountPercent->setHint(QStringLiteral("npr. 10 ili 7,5"));
     m_discountPercent->setDecimal();
     m_totals = new TotalsCard;
     body->addWidget(m_totals);
@@ -231,6 +229,8 @@ void OfferEditorPage::buildForm() {
 
 void OfferEditorPage::retranslate() {
     showTitle();
+    m_previewAction->setToolTip(text::trc("printPreview"));
+    m_previewAction->setAccessibleName(text::trc("printPreview"));
     m_saveAction->setToolTip(text::trc("save"));
     m_saveAction->setAccessibleName(text::trc("save"));
     m_offerDataHeading->setHeading(text::trc("offerData"));
@@ -252,7 +252,7 @@ void OfferEditorPage::retranslate() {
     m_clientOib->setLabel(text::trc("oibLabel"));
     m_clientAddress->setLabel(text::trc("clientAddress"));
     m_clientPhone->setLabel(text::trc("phone"));
-    m_clientEmail->setLabel(QStringLiteral("E-mail"));
+    m_clientEmail->setLabel(text::trc("email"));
     m_objectHeading->setHeading(text::trc("object"));
     m_object->setLabel(text::trc("object"));
     m_itemsHeading->setHeading(text::trc("items"));
@@ -267,6 +267,7 @@ void OfferEditorPage::retranslate() {
     m_vatPercent->setLabel(text::trc("vatRate"));
     m_discountHeading->setHeading(text::trc("discount"));
     m_discountPercent->setLabel(text::trc("discount") + QStringLiteral(" (%)"));
+    m_discountPercent->setHint(text::trc("discountHint"));
     m_photosHeading->setHeading(text::trc("previousWorks"));
     m_photosHint->setText(text::trc("previousWorksHint"));
     m_addPhotos->setText(text::trc("addPhotos"));
@@ -318,29 +319,44 @@ void OfferEditorPage::setOfferCurrency(const QString& currency) {
     m_currencyField->setValue(currency);
 }
 
-void OfferEditorPage::_sync() {
-    m_offer.client = m_client->text().trimmed();
-    m_offer.clientOib = m_clientOib->text().trimmed();
-    m_offer.clientAddress = m_clientAddress->text().trimmed();
-    m_offer.clientPhone = m_clientPhone->text().trimmed();
-    m_offer.clientEmail = m_clientEmail->text().trimmed();
-    m_offer.object = m_object->text().trimmed();
-    m_offer.place = m_place->text().trimmed();
-    m_offer.type = m_type->text().trimmed();
-    m_offer.note = m_note->text().trimmed();
+void OfferEditorPage::syncInto(Offer& offer) const {
+    offer.client = m_client->text().trimmed();
+    offer.clientOib = m_clientOib->text().trimmed();
+    offer.clientAddress = m_clientAddress->text().trimmed();
+    offer.clientPhone = m_clientPhone->text().trimmed();
+    offer.clientEmail = m_clientEmail->text().trimmed();
+    offer.object = m_object->text().trimmed();
+    offer.place = m_place->text().trimmed();
+    offer.type = m_type->text().trimmed();
+    offer.note = m_note->text().trimmed();
     // An emptied number field keeps the number the offer had.
     const QString number = m_number->text().trimmed();
     if (!number.isEmpty())
-        m_offer.number = number;
-    m_offer.previousWorks = m_previousWorks;
-    m_offer.discountPercent = percentFromText(m_discountPercent->text(), discountWhenUnreadable);
-    m_offer.currency = m_currency;
-    m_offer.vatEnabled = m_vatOn;
-    m_offer.vatPercent = percentFromText(m_vatPercent->text(), vatWhenUnreadable);
+        offer.number = number;
+    offer.previousWorks = m_previousWorks;
+    offer.discountPercent = percentFromText(m_discountPercent->text(), discountWhenUnreadable);
+    offer.currency = m_currency;
+    offer.vatEnabled = m_vatOn;
+    offer.vatPercent = percentFromText(m_vatPercent->text(), vatWhenUnreadable);
+}
+
+QByteArray OfferEditorPage::wouldSave() const {
+    Offer offer = m_offer.copy();
+    syncInto(offer);
+    return writeJson(offer.toJson());
+}
+
+bool OfferEditorPage::hasUnsavedChanges() const {
+    return !isFinished() && wouldSave() != m_opened;
+}
+
+void OfferEditorPage::_sync() {
+    syncInto(m_offer);
 }
 
 void OfferEditorPage::setHooks(const EditorHooks& hooks) {
     m_borrowedPhotos = QSet<QString>(hooks.borrowedPhotos.begin(), hooks.borrowedPhotos.end());
+    m_photoInUseElsewhere = hooks.photoInUseElsewhere;
     m_duplicateAction = hooks.duplicate;
     if (m_duplicateAction && !m_duplicateButton) {
         m_duplicateButton = addTitleAction(ui::icons::duplicate(), text::trc("duplicate"), [this] { _duplicate(); });
@@ -356,7 +372,9 @@ QCoro::Task<> OfferEditorPage::_save() {
     const bool adopted = co_await adoptBorrowedPhotos();
     if (!self || !adopted || isFinished())
         co_return;
-    finishWith(m_offer.copy());
+    // Photos taken out of the offer lose their files now that the offer no longer lists them.
+    removeDroppedPhotoFiles();
+    finishSaved(m_offer.copy());
 }
 
 void OfferEditorPage::_duplicate() {

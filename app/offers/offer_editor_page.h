@@ -91,8 +91,14 @@ public:
     QCoro::Task<> _pickPreviousWorks();
     void _removePreviousWork(int index);
 
+    bool hasUnsavedChanges() const override;
+
 protected:
     void retranslate() override;
+    QCoro::Task<> saveChanges() override {
+        QCoro::Task<> saving = _save();
+        co_await saving;
+    }
 
 private:
     void buildForm();
@@ -102,6 +108,11 @@ private:
     void setOfferCurrency(const QString& currency);
     // Copies the borrowed photos still listed into the photo folder and lists the copies instead.
     QCoro::Task<bool> adoptBorrowedPhotos();
+    void syncInto(Offer& offer) const;
+    // The JSON form of what saving now would hand back.
+    QByteArray wouldSave() const;
+    QString photoFolder() const;
+    void removeDroppedPhotoFiles();
 
     // Targeted redraws: each touches only its part of the form.
     void showTitle();
@@ -115,6 +126,9 @@ private:
 
     Offer m_offer;
     QStringList m_previousWorks;
+    QStringList m_pickedPhotos;  // copied in by this editor
+    QStringList m_removedPhotos; // taken out of the list; their files go when the offer is saved
+    QByteArray m_opened;         // what saving would have handed back when the editor opened
     QString m_currency;
     bool m_vatOn = false;
     PriceList m_prices;
@@ -124,9 +138,11 @@ private:
     PreviewFactory m_previewFactory;
     std::function<void(const Offer&)> m_duplicateAction;
     QSet<QString> m_borrowedPhotos;
+    std::function<bool(const QString& path)> m_photoInUseElsewhere;
     bool m_saving = false;
 
     ThumbnailCache* m_thumbnails = nullptr;
+    QToolButton* m_previewAction = nullptr;
     QToolButton* m_saveAction = nullptr;
     QToolButton* m_duplicateButton = nullptr;
     ui::SectionHeading* m_offerDataHeading = nullptr;

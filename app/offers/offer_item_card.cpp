@@ -65,9 +65,6 @@ void OfferItemCard::setContent(int index, const OfferItem& item, const QString& 
 }
 
 void OfferItemCard::retranslate() {
-    const QString menuName = text::trc("edit") + QStringLiteral(" / ") + text::trc("delete");
-    m_menuButton->setToolTip(menuName);
-    m_menuButton->setAccessibleName(menuName);
     refreshTexts();
 }
 
@@ -84,6 +81,10 @@ void OfferItemCard::refreshTexts() {
     m_amount = amount;
     setAccessibleName(m_description);
     setAccessibleDescription(m_detail + QStringLiteral(", ") + m_amount);
+    // The menu button names its item: "Wall paint: Edit / Delete".
+    const QString menuName = text::trc("edit") + QStringLiteral(" / ") + text::trc("delete");
+    m_menuButton->setToolTip(menuName);
+    m_menuButton->setAccessibleName(m_description + QStringLiteral(": ") + menuName);
     if (descriptionChanged || amountWidthMayChange) {
         m_heights[0] = m_heights[1] = CachedHeight();
         updateGeometry();

@@ -73,6 +73,7 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
     });
 
     retranslate();
+    m_opened = writeJson(formItem().toJson());
 }
 
 void OfferItemEditorPage::buildForm() {
@@ -186,35 +187,40 @@ QCoro::Task<> OfferItemEditorPage::_chooseFromPriceList() {
     redraw();
 }
 
+OfferItem OfferItemEditorPage::formItem() const {
+    OfferItem item;
+    item.description = m_description->text().trimmed();
+    item.type = m_type;
+    item.quantity = readDecimalOr(m_quantity->text(), 0);
+    item.unit = m_unit->text().trimmed();
+    if (item.unit.isEmpty())
+        item.unit = unitPiece();
+    item.unitPrice = readDecimalOr(m_price->text(), 0);
+    item.currency = m_currency;
+    return item;
+}
+
+bool OfferItemEditorPage::hasUnsavedChanges() const {
+    return !isFinished() && writeJson(formItem().toJson()) != m_opened;
+}
+
 void OfferItemEditorPage::_save() {
     if (isFinished())
         return;
-    const QString description = m_description->text().trimmed();
-    const double quantity = readDecimalOr(m_quantity->text(), 0);
-    QString unit = m_unit->text().trimmed();
-    if (unit.isEmpty())
-        unit = unitPiece();
-    const double unitPrice = readDecimalOr(m_price->text(), 0);
-    if (description.isEmpty()) {
+    const OfferItem item = formItem();
+    if (item.description.isEmpty()) {
         showMessage(text::trc("enterName"));
         return;
     }
-    if (!(quantity > 0)) {
+    if (!(item.quantity > 0)) {
         showMessage(text::trc("enterQuantity"));
         return;
     }
-    if (quantity > largestTypedAmount || std::fabs(unitPrice) > largestTypedAmount) {
+    if (item.quantity > largestTypedAmount || std::fabs(item.unitPrice) > largestTypedAmount) {
         showMessage(text::trc("numberTooLarge"));
         return;
     }
-    OfferItem item;
-    item.description = description;
-    item.type = m_type;
-    item.quantity = quantity;
-    item.unit = unit;
-    item.unitPrice = unitPrice;
-    item.currency = m_currency;
-    finishWith(item);
+    finishSaved(item);
 }
 
 } // namespace merivo

@@ -33,10 +33,18 @@ public:
     QCoro::Task<> _chooseFromPriceList();
     void _save();
 
+    bool hasUnsavedChanges() const override;
+
 protected:
     void retranslate() override;
+    QCoro::Task<> saveChanges() override {
+        _save();
+        co_return;
+    }
 
 private:
+    // The item the form holds, as saving would make it (before its checks).
+    OfferItem formItem() const;
     void buildForm();
     // Redraws what depends on the state: the unit drop-down and free field, type, currency, price label.
     void redraw();
@@ -58,6 +66,7 @@ private:
     ChoiceField* m_currencyField = nullptr;
     LineField* m_price = nullptr;
     QPushButton* m_saveItem = nullptr;
+    QByteArray m_opened; // the form's item when the screen opened
 };
 
 } // namespace merivo

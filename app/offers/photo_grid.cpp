@@ -97,8 +97,10 @@ PhotoTile::PhotoTile(int index, const QString& path, QWidget* parent)
 }
 
 void PhotoTile::retranslate() {
-    m_close->setToolTip(text::trc("delete"));
-    m_close->setAccessibleName(text::trc("delete"));
+    // Named with the photo's place, so a screen reader tells the remove buttons apart.
+    m_close->setToolTip(text::trc("removePhoto").arg(m_index + 1));
+    m_close->setAccessibleName(text::trc("removePhoto").arg(m_index + 1));
+    setAccessibleDescription(text::trc("photoNumber").arg(m_index + 1));
 }
 
 void PhotoTile::setImage(const QImage& image) {

@@ -1,5 +1,6 @@
 #include "price_card.h"
 
+#include "core/catalogue.h"
 #include "ui/theme.h"
 
 #include <QCheckBox>
@@ -82,6 +83,20 @@ void PriceCard::paintEvent(QPaintEvent*) {
     painter.setPen(hasFocus() ? QPen(ui::theme::primary(), 2) : QPen(ui::theme::outlineVariant(), 1));
     painter.setBrush(m_background);
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+}
+
+QLabel* emptyPriceListHint() {
+    auto* hint = new QLabel;
+    hint->setObjectName(QStringLiteral("emptyPriceList"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("font-size: 16px;"));
+    retranslateEmptyPriceListHint(hint);
+    return hint;
+}
+
+void retranslateEmptyPriceListHint(QLabel* hint) {
+    hint->setText(text::trc("emptyPriceListHint"));
 }
 
 } // namespace merivo

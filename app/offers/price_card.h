@@ -38,4 +38,8 @@ private:
     QColor m_background;
 };
 
+// What a picker shows instead of cards when the price list is empty: where prices are added.
+QLabel* emptyPriceListHint();
+void retranslateEmptyPriceListHint(QLabel* hint);
+
 } // namespace merivo

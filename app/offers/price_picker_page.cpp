@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/formatting.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace merivo {
@@ -19,11 +20,17 @@ PricePickerPage::PricePickerPage(const PriceList& prices, QWidget* parent)
         bodyLayout()->addWidget(card);
         m_cards.append(card);
     }
+    if (m_prices.isEmpty()) {
+        m_emptyHint = emptyPriceListHint();
+        bodyLayout()->addWidget(m_emptyHint);
+    }
     retranslate();
 }
 
 void PricePickerPage::retranslate() {
     setTitle(text::trc("priceListChoose"));
+    if (m_emptyHint)
+        retranslateEmptyPriceListHint(m_emptyHint);
     for (qsizetype i = 0; i < m_prices.size(); ++i) {
         const PriceItem& entry = m_prices.at(i);
         m_cards[i]->setTexts(entry.name, displayType(entry.type) + QStringLiteral(" • ") + displayUnit(entry.unit),

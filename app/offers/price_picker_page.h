@@ -3,6 +3,8 @@
 #include "core/price_item.h"
 #include "ui/page.h"
 
+class QLabel;
+
 namespace merivo {
 
 class PriceCard;
@@ -20,6 +22,7 @@ protected:
 private:
     PriceList m_prices;
     QList<PriceCard*> m_cards;
+    QLabel* m_emptyHint = nullptr; // only for an empty price list
 };
 
 } // namespace merivo

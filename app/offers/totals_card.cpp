@@ -32,7 +32,6 @@ void setRow(QLabel* label, QLabel* amount, const QString& labelText, const QStri
 TotalsCard::TotalsCard(QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("card"));
-    setAccessibleName(QStringLiteral("Totals"));
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(16, 12, 16, 12);
     m_grid->setHorizontalSpacing(16);
@@ -64,6 +63,7 @@ TotalsCard::Row TotalsCard::_totalLine(int row, bool big) {
 }
 
 void TotalsCard::showTotals(const Offer& offer) {
+    setAccessibleName(text::trc("totals"));
     const QString& currency = offer.currency;
     const std::optional<OfferTotals> totals = offerTotals(offer);
     auto amount = [&](Cents OfferTotals::*member, int sign = 1) {

@@ -1,5 +1,6 @@
 #include "logo_file.h"
 
+#include "core/catalogue.h"
 #include "core/errors.h"
 
 #include <QBuffer>
@@ -8,12 +9,11 @@
 
 namespace merivo::settings {
 
-// These logo messages are fixed Croatian texts in every interface language.
 QString logoErrorPrefix() {
-    return QStringLiteral("Greška pri učitavanju logotipa: ");
+    return text::trc("logoLoadError") + QStringLiteral(": ");
 }
 QString logoLoadedMessage() {
-    return QStringLiteral("Logo firme je uspješno učitan.");
+    return text::trc("logoLoaded");
 }
 
 namespace {
@@ -24,8 +24,9 @@ void requireDecodableImage(const QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     // Decoding in full is what the document will do; the decoded image itself is not kept.
+    // Qt's own reason ("Unsupported image format") is in English only; the user gets one in their language.
     if (reader.read().isNull())
-        throw Error(reader.errorString());
+        throw Error(text::trc("logoNotImage"));
 }
 
 } // namespace
@@ -38,7 +39,7 @@ QString readLogoFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(file.errorString());
     if (bytes.isEmpty())
-        throw Error(QStringLiteral("Odabrani logo je prazan."));
+        throw Error(text::trc("logoEmpty"));
     requireDecodableImage(bytes);
     return QString::fromLatin1(bytes.toBase64());
 }

@@ -57,6 +57,7 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
         m_unit->setText(unitPiece());
     }
     retranslate();
+    m_opened = writeJson(formItem().toJson());
 }
 
 void PriceEditorPage::buildForm() {
@@ -162,28 +163,38 @@ void PriceEditorPage::showPriceProblem() {
     m_price->setAccessibleDescription(problem);
 }
 
-void PriceEditorPage::_save() {
-    const QString name = m_name->text().trimmed();
-    if (name.isEmpty()) {
-        showMessage(text::trc("enterName"));
-        m_name->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+PriceItem PriceEditorPage::formItem() const {
     PriceItem item;
-    item.name = name;
+    item.name = m_name->text().trimmed();
     item.type = m_type;
     const QString unit = m_unit->text().trimmed();
     item.unit = unit.isEmpty() ? unitPiece() : unit;
     const double quantity = readDecimalOr(m_quantity, 1);
     item.quantity = quantity > 0 ? quantity : 1;
     item.price = readDecimalOr(m_price->text(), 0);
+    item.currency = m_currency;
+    return item;
+}
+
+bool PriceEditorPage::hasUnsavedChanges() const {
+    return !isFinished() && writeJson(formItem().toJson()) != m_opened;
+}
+
+void PriceEditorPage::_save() {
+    if (isFinished())
+        return;
+    const PriceItem item = formItem();
+    if (item.name.isEmpty()) {
+        showMessage(text::trc("enterName"));
+        m_name->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (std::fabs(item.price) > largestTypedAmount) {
         showMessage(text::trc("numberTooLarge"));
         m_price->setFocus(Qt::OtherFocusReason);
         return;
     }
-    item.currency = m_currency;
-    finishWith(item);
+    finishSaved(item);
 }
 
 } // namespace merivo

@@ -24,10 +24,18 @@ public:
 
     void _save();
 
+    bool hasUnsavedChanges() const override;
+
 protected:
+    QCoro::Task<> saveChanges() override {
+        _save();
+        co_return;
+    }
     void retranslate() override;
 
 private:
+    // The entry the form holds, as saving would make it (before its check).
+    PriceItem formItem() const;
     void buildForm();
     void redraw();
     // The price field says at once when its text cannot be read or is too large.
@@ -53,6 +61,7 @@ private:
     settings::LabelledField* m_priceField = nullptr;
     settings::LabelledField* m_otherUnitField = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QByteArray m_opened; // the form's entry when the screen opened
 };
 
 } // namespace merivo

@@ -86,6 +86,8 @@ SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& pri
 
     rebuildPriceCards();
     retranslate();
+    m_openedLanguage = m_settings.language;
+    m_opened = wouldSave();
 }
 
 void SettingsPage::addDatabaseSection(platform::DatabaseSettings& service) {

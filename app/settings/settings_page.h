@@ -61,10 +61,20 @@ public:
     QCoro::Task<> _openPriceOrder();
     void _save();
 
+    bool hasUnsavedChanges() const override;
+
 protected:
+    QCoro::Task<> saveChanges() override {
+        _save();
+        co_return;
+    }
     void retranslate() override;
 
 private:
+    // The settings the form holds, as saving would hand them back.
+    CompanySettings formSettings() const;
+    // The JSON form of the settings and price list that saving now would hand back.
+    QByteArray wouldSave() const;
     // One labelled text input holding `text`; several lines when `maxLines` is not 1.
     settings::LabelledField* _field(const QString& text, const char* labelKey, int maxLines = 1);
     void buildCompanySection();
@@ -106,6 +116,8 @@ private:
     QVBoxLayout* m_cards = nullptr;
     QPushButton* m_saveButton = nullptr;
     settings::DatabaseSection* m_databaseSection = nullptr;
+    QByteArray m_opened; // what saving would have handed back when the screen opened
+    AppLanguage m_openedLanguage = AppLanguage::hr;
 };
 
 // The names of the interface languages as the language drop-down shows them, the same in every

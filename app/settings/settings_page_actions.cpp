@@ -8,9 +8,11 @@
 #include "price_order_page.h"
 
 #include "core/errors.h"
+#include "core/json_value.h"
 #include "platform/image_picker.h"
 #include "platform/service_error.h"
 #include "ui/navigator.h"
+#include "ui/service_error_text.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,7 +65,7 @@ QCoro::Task<> SettingsPage::_pickCompanyLogo() {
     } catch (const Error& error) {
         failure = error.description();
     } catch (const platform::ServiceError& error) {
-        failure = error.description();
+        failure = ui::serviceErrorText(error);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -122,7 +124,7 @@ QCoro::Task<> SettingsPage::_openPriceOrder() {
     rebuildPriceCards();
 }
 
-void SettingsPage::_save() {
+CompanySettings SettingsPage::formSettings() const {
     CompanySettings saved;
     saved.name = textOf(m_fields[0].field).trimmed();
     saved.address = textOf(m_fields[1].field).trimmed();
@@ -133,8 +135,29 @@ void SettingsPage::_save() {
     saved.logoPath = m_settings.logoPath;
     saved.logoData = m_settings.logoData;
     saved.language = m_settings.language;
-    m_settings = saved;
-    finishWith(SettingsResult{m_settings, m_prices});
+    return saved;
+}
+
+QByteArray SettingsPage::wouldSave() const {
+    CompanySettings settings = formSettings();
+    // A language picked here is in force at once and, left unsaved, lasts for this run: it is no
+    // change to ask about.
+    settings.language = m_openedLanguage;
+    QByteArray form = writeJson(settings.toJson());
+    for (const PriceItem& item : m_prices)
+        form += '\n' + writeJson(item.toJson());
+    return form;
+}
+
+bool SettingsPage::hasUnsavedChanges() const {
+    return !isFinished() && wouldSave() != m_opened;
+}
+
+void SettingsPage::_save() {
+    if (isFinished())
+        return;
+    m_settings = formSettings();
+    finishSaved(SettingsResult{m_settings, m_prices});
 }
 
 } // namespace merivo

@@ -1,5 +1,8 @@
 #include "navigator.h"
 
+#include "core/catalogue.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QShortcut>
@@ -14,7 +17,7 @@ Navigator::Navigator(QWidget* parent)
     connect(escape, &QShortcut::activated, this, [this] {
         Page* top = topPage();
         if (top && count() > 1)
-            top->goBack();
+            top->requestLeave();
     });
 }
 
@@ -44,12 +47,19 @@ QList<Page*> Navigator::pages() const {
 }
 
 void Navigator::showPage(Page* page) {
+    if (Page* below = topPage()) {
+        QWidget* focused = QApplication::focusWidget();
+        below->rememberFocus(focused && below->isAncestorOf(focused) ? focused : nullptr);
+    }
     // The page leaves the stack as soon as it is closed; it is deleted once its result is taken.
     connect(page, &Page::finished, this, [this, page] { remove(page); });
     addWidget(page);
     setCurrentWidget(page);
-    // The keyboard starts on the new screen, not on the one underneath.
-    page->setFocus(Qt::OtherFocusReason);
+    // The keyboard starts on the new screen's first field, not on the one underneath.
+    if (QWidget* first = page->firstField())
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::remove(Page* page) {
@@ -58,8 +68,17 @@ void Navigator::remove(Page* page) {
         return;
     // The page itself is deleted by whoever awaits it, once it has resumed (push, pushAndWait).
     removeWidget(page);
-    if (QWidget* top = topPage())
+    if (Page* top = topPage()) {
         setCurrentWidget(top);
+        // The keyboard goes back to where it was on the screen below.
+        if (QWidget* focus = top->focusToReturnTo())
+            focus->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* first = top->firstField())
+            first->setFocus(Qt::OtherFocusReason);
+        // Saving closes the editor; the screen it returns to says that it was saved.
+        if (page->closedBySave())
+            top->showMessage(text::trc("saved"), 2000);
+    }
 }
 
 QCoro::Task<> Navigator::pushAndWait(Page* page) {
@@ -69,6 +88,33 @@ QCoro::Task<> Navigator::pushAndWait(Page* page) {
         co_await qCoro(page, &Page::finished);
     if (guard)
         guard->deleteLater();
+}
+
+bool Navigator::mayCloseWindow(const std::function<void()>& closeAgain) {
+    const QList<Page*> open = pages();
+    for (qsizetype i = open.size() - 1; i >= 1; --i) { // the root screen is never left
+        Page* page = open[i];
+        if (page->isFinished() || !page->hasUnsavedChanges())
+            continue;
+        for (qsizetype above = open.size() - 1; above > i; --above)
+            open[above]->goBack();
+        QPointer<Page> guard(page);
+        page->requestLeave([this, guard, closeAgain](LeaveAnswer answer) {
+            if (answer == LeaveAnswer::stay)
+                return;
+            if (answer == LeaveAnswer::save && guard) {
+                if (!guard->isFinished())
+                    return; // the save was refused; the screen says what is missing
+                // The window closes once whoever opened the screen has taken the saved result
+                // (the page is deleted only then), so the result is stored before the window goes.
+                connect(guard, &QObject::destroyed, this, [closeAgain] { closeAgain(); });
+                return;
+            }
+            closeAgain();
+        });
+        return false;
+    }
+    return true;
 }
 
 void Navigator::retranslateAll() {

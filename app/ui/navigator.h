@@ -47,6 +47,13 @@ public:
     // Asks every open page to show its texts in the current language.
     void retranslateAll();
 
+    // The window is about to close. True when no open screen holds unsaved changes. Otherwise the
+    // screens above the top-most one with changes close (they hold nothing to lose), that one asks
+    // save / discard / stay, and the answer false keeps the window open for now. `closeAgain` is
+    // called to try again after "discard", and after "save" once the saved screen's result has
+    // been taken by whoever opened it; never after "stay" or a save the screen refused.
+    bool mayCloseWindow(const std::function<void()>& closeAgain);
+
 private:
     void showPage(Page* page);
     void remove(Page* page);

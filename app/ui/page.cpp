@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include "core/catalogue.h"
 #include "elided_label.h"
 #include "icons.h"
 #include "message_bar.h"
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,10 +30,9 @@ Page::Page(QWidget* parent)
     m_backButton = new QToolButton(m_titleBar);
     m_backButton->setIcon(icons::back());
     m_backButton->setIconSize(QSize(24, 24));
-    m_backButton->setToolTip(QStringLiteral("Back"));
-    m_backButton->setAccessibleName(QStringLiteral("Back"));
+    nameBackButton();
     m_backButton->setAutoRaise(true);
-    connect(m_backButton, &QToolButton::clicked, this, &Page::goBack);
+    connect(m_backButton, &QToolButton::clicked, this, [this] { requestLeave(); });
     m_titleLayout->addWidget(m_backButton);
 
     m_titleLabel = new ElidedLabel(m_titleBar);
@@ -57,6 +58,14 @@ Page::Page(QWidget* parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_body);
+
+    // Ctrl+S saves on every editing screen, as its save button does.
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (!m_finished)
+            saveChanges();
+    });
 
     m_outerLayout = new QVBoxLayout(this);
     m_outerLayout->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +170,13 @@ void Page::finishWith(std::any result) {
     finish();
 }
 
+void Page::finishSaved(std::any result) {
+    if (m_finished)
+        return;
+    m_saved = true;
+    finishWith(std::move(result));
+}
+
 void Page::goBack() {
     if (m_finished)
         return;
@@ -168,14 +184,72 @@ void Page::goBack() {
     finish();
 }
 
+QWidget* Page::firstField() const {
+    const QWidget* content = m_fillWidget ? m_fillWidget : m_body;
+    QWidget* firstControl = nullptr;
+    // The focus chain runs through the whole window in the order the controls were made.
+    QWidget* widget = nextInFocusChain();
+    for (int steps = 0; widget && widget != this && steps < 10000; ++steps, widget = widget->nextInFocusChain()) {
+        if (!content->isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() ||
+            !widget->isVisibleTo(this))
+            continue;
+        if (widget->inherits("QLineEdit") || widget->inherits("QPlainTextEdit") || widget->inherits("QComboBox") ||
+            widget->inherits("QAbstractItemView"))
+            return widget;
+        if (!firstControl)
+            firstControl = widget;
+    }
+    return firstControl;
+}
+
+void Page::requestLeave(std::function<void(LeaveAnswer)> answered) {
+    if (m_finished)
+        return;
+    if (!hasUnsavedChanges()) {
+        goBack();
+        if (answered)
+            answered(LeaveAnswer::discard);
+        return;
+    }
+    if (m_leaveQuestion) { // asked already: the open question stands
+        m_leaveQuestion->raise();
+        return;
+    }
+    auto* question = new LeaveQuestion(this);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    m_leaveQuestion = question;
+    connect(question, &LeaveQuestion::answered, this,
+            [this, answered = std::move(answered)](LeaveAnswer answer) { _actOnLeaveAnswer(answer, answered); });
+    question->open();
+}
+
+QCoro::Task<> Page::_actOnLeaveAnswer(LeaveAnswer answer, std::function<void(LeaveAnswer)> answered) {
+    if (answer == LeaveAnswer::save) {
+        // A save may take a moment (an offer copies its borrowed photos first).
+        QCoro::Task<> saving = saveChanges();
+        co_await saving;
+    } else if (answer == LeaveAnswer::discard) {
+        goBack();
+    }
+    if (answered)
+        answered(answer);
+}
+
 void Page::finish() {
     m_finished = true;
     emit finished();
 }
 
+void Page::nameBackButton() {
+    m_backButton->setToolTip(text::trc("back"));
+    m_backButton->setAccessibleName(text::trc("back"));
+}
+
 void Page::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        nameBackButton();
         retranslate();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "leave_question.h"
+
+#include <QCoroTask>
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 #include <any>
@@ -60,7 +64,24 @@ public:
 
     // Closes the page with a result / without one.
     void finishWith(std::any result);
+    // Closes the page with what the user saved; the screen underneath confirms it briefly.
+    void finishSaved(std::any result);
+    bool closedBySave() const { return m_saved; }
     void goBack();
+    // The back button, Esc and closing the window: a page without unsaved changes closes at once;
+    // one with changes asks first (save / discard / stay). `answered` hears the answer, also when
+    // nothing had to be asked (then: discard).
+    void requestLeave(std::function<void(LeaveAnswer)> answered = {});
+    // Whether leaving now would lose what the user changed. Editing screens say so.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // The control the keyboard starts on when the screen opens: its first text field or drop-down,
+    // else its first control that takes the keyboard; null when it has none.
+    QWidget* firstField() const;
+    // Where the keyboard was when another screen covered this one; given back on return.
+    void rememberFocus(QWidget* widget) { m_returnFocus = widget; }
+    QWidget* focusToReturnTo() const { return m_returnFocus; }
+    // The question shown while a leave is being asked, if any.
+    LeaveQuestion* leaveQuestion() const { return m_leaveQuestion; }
     bool isFinished() const { return m_finished; }
     std::any takeResult() { return std::exchange(m_result, {}); }
 
@@ -71,10 +92,17 @@ signals:
 protected:
     // Sets every visible text again in the current language. Called on a language change.
     virtual void retranslate() {}
+    // The page's own save action, as its save button runs it: it closes the page with a result, or
+    // stays and says what is missing.
+    // Done when the save has ended, the page closed or still open with a message.
+    virtual QCoro::Task<> saveChanges() { co_return; }
     void changeEvent(QEvent* event) override;
 
 private:
     void finish();
+    // Acts on the leave question's answer, then tells `answered` (after a save has ended).
+    QCoro::Task<> _actOnLeaveAnswer(LeaveAnswer answer, std::function<void(LeaveAnswer)> answered);
+    void nameBackButton();
 
     QWidget* m_titleBar = nullptr;
     QHBoxLayout* m_titleLayout = nullptr;
@@ -87,8 +115,11 @@ private:
     QWidget* m_fillWidget = nullptr;
     QWidget* m_bottomBar = nullptr;
     MessageBar* m_messageBar = nullptr;
+    QPointer<LeaveQuestion> m_leaveQuestion;
+    QPointer<QWidget> m_returnFocus;
     std::any m_result;
     bool m_finished = false;
+    bool m_saved = false;
 };
 
 } // namespace merivo::ui

@@ -23,15 +23,16 @@ QCoro::Task<std::optional<platform::SavedFile>> FolderDownloadsSaver::saveBytes(
                                                                                 QString mimeType, QString subFolder) {
     Q_UNUSED(mimeType);
     if (m_downloadsFolder.isEmpty())
-        throw platform::ServiceError(QStringLiteral("There is no Downloads folder on this computer."));
+        throw platform::ServiceError("noDownloadsFolder",
+                                     QStringLiteral("There is no Downloads folder on this computer."));
     // The sub-folder obeys the same rule as the name, so that it can never lead out of Downloads.
     const QString folder = QDir(m_downloadsFolder).filePath(safeFileName(subFolder));
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
     QFuture<WrittenFile> writing = QtConcurrent::run(
         [folder, bytes = std::move(bytes), fileName] { return writeNewFile(folder, fileName, bytes); });
     const WrittenFile written = co_await writing;
-    if (!written.error.isEmpty())
-        throw platform::ServiceError(written.error);
+    if (written.error.failed())
+        throw written.error.error();
     co_return platform::SavedFile{QFileInfo(written.path).fileName(), QUrl::fromLocalFile(written.path).toString(),
                                   written.path};
 }

@@ -92,18 +92,29 @@ QString numberedFileName(const QString& name, int n) {
     return name.left(dot) + suffix + name.mid(dot);
 }
 
+namespace {
+
+platform::ServiceFailure notWritten(const QString& name, const QString& reason) {
+    return {"fileNotWritten", QStringLiteral("%1 could not be saved: %2").arg(name, reason), {name, reason}};
+}
+
+} // namespace
+
 WrittenFile writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
     if (folder.isEmpty())
-        return {{}, QStringLiteral("There is no folder to save into.")};
+        return {{}, {"noFolderToSaveInto", QStringLiteral("There is no folder to save into.")}};
     if (!QDir().mkpath(folder))
-        return {{}, QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder))};
+        return {{},
+                {"folderNotCreated",
+                 QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)),
+                 {QDir::toNativeSeparators(folder)}}};
 
     const QString name = safeFileName(fileName);
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
     if (!temporary.open())
-        return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+        return {{}, notWritten(name, temporary.errorString())};
     if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary))
-        return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+        return {{}, notWritten(name, temporary.errorString())};
 
     for (int n = 1; n <= maxNumberedCopies; ++n) {
         const QString path = QDir(folder).filePath(numberedFileName(name, n));
@@ -115,9 +126,9 @@ WrittenFile writeNewFile(const QString& folder, const QString& fileName, const Q
             return {path, {}};
         }
         if (!QFileInfo::exists(path))
-            return {{}, QStringLiteral("%1 could not be saved: %2").arg(name, temporary.errorString())};
+            return {{}, notWritten(name, temporary.errorString())};
     }
-    return {{}, QStringLiteral("%1 could not be saved: too many files of that name.").arg(name)};
+    return {{}, notWritten(name, QStringLiteral("too many files of that name"))};
 }
 
 } // namespace merivo::services

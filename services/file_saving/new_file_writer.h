@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/service_error.h"
+
 // Saving a file among the user's own files (Downloads, Pictures): the name is made safe, the bytes
 // appear all at once under the final name, and a file the user already has is never replaced.
 namespace merivo::services {
@@ -17,8 +19,8 @@ QString safeFileName(const QString& name);
 QString numberedFileName(const QString& name, int n);
 
 struct WrittenFile {
-    QString path;  // the final file, empty on failure
-    QString error; // a description the user can read, empty on success
+    QString path;                   // the final file, empty on failure
+    platform::ServiceFailure error; // what went wrong, when nothing was written
 };
 
 // Writes `bytes` as a new file in `folder` (created when missing) under the safe form of

@@ -29,15 +29,16 @@ QCoro::Task<bool> FolderGallerySaver::requestAccess(QString album) {
 
 QCoro::Task<QString> FolderGallerySaver::saveImage(QByteArray bytes, QString album, QString fileName) {
     if (m_picturesFolder.isEmpty())
-        throw platform::ServiceError(QStringLiteral("There is no Pictures folder on this computer."));
+        throw platform::ServiceError("noPicturesFolder",
+                                     QStringLiteral("There is no Pictures folder on this computer."));
     // The album obeys the same rule as the name, so that it can never lead out of Pictures.
     const QString folder = QDir(m_picturesFolder).filePath(safeFileName(album));
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
     QFuture<WrittenFile> writing = QtConcurrent::run(
         [folder, bytes = std::move(bytes), fileName] { return writeNewFile(folder, fileName, bytes); });
     const WrittenFile written = co_await writing;
-    if (!written.error.isEmpty())
-        throw platform::ServiceError(written.error);
+    if (written.error.failed())
+        throw written.error.error();
     co_return written.path;
 }
 

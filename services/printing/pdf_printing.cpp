@@ -38,37 +38,37 @@ QRectF fittedOnPaper(const QSize& picture, const QRectF& paper) {
 
 } // namespace
 
-QString printPdfPages(const QByteArray& pdf, QPrinter& printer) {
+platform::ServiceFailure printPdfPages(const QByteArray& pdf, QPrinter& printer) {
     const raster::PdfPages document(pdf);
     if (document.pageCount() <= 0)
-        return QStringLiteral("The document could not be read for printing.");
+        return {"printUnreadable", QStringLiteral("The document could not be read for printing.")};
     const QList<int> pages = chosenPages(printer, document.pageCount());
     if (pages.isEmpty())
-        return QStringLiteral("The chosen pages are not in the document.");
+        return {"printPagesMissing", QStringLiteral("The chosen pages are not in the document.")};
 
     printer.setFullPage(true); // the PDF brings its own margins
     QPainter painter;
     if (!painter.begin(&printer))
-        return QStringLiteral("The printer could not be started.");
+        return {"printerNotStarted", QStringLiteral("The printer could not be started.")};
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const int dpi = std::clamp(printer.resolution(), 72, maxPrintDpi);
     bool firstPage = true;
     for (int page : pages) {
         if (!firstPage && !printer.newPage()) {
             painter.end();
-            return QStringLiteral("The printer did not take the next page.");
+            return {"printerRefusedPage", QStringLiteral("The printer did not take the next page.")};
         }
         firstPage = false;
         QString whyNot;
         const QImage picture = document.render(page, dpi, &whyNot);
         if (picture.isNull()) {
             painter.end();
-            return whyNot;
+            return {nullptr, whyNot};
         }
         painter.drawImage(fittedOnPaper(picture.size(), printer.paperRect(QPrinter::DevicePixel)), picture);
     }
     if (!painter.end())
-        return QStringLiteral("The printer did not finish the document.");
+        return {"printerNotFinished", QStringLiteral("The printer did not finish the document.")};
     return {};
 }
 

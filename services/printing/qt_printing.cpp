@@ -58,39 +58,42 @@ QCoro::Task<bool> QtPrinting::layoutPdf(QString jobName, std::function<QByteArra
     printer->setDocName(jobName);
 
     QByteArray pdf = build(printer->pageLayout().pageSize());
-    QFuture<QString> printing =
+    QFuture<platform::ServiceFailure> printing =
         QtConcurrent::run([printer, pdf = std::move(pdf)] { return printPdfPages(pdf, *printer); });
-    const QString failure = co_await printing;
-    if (!failure.isEmpty())
-        throw platform::ServiceError(failure);
+    const platform::ServiceFailure failure = co_await printing;
+    if (failure.failed())
+        throw failure.error();
     co_return true;
 }
 
 QCoro::Task<QList<QImage>> QtPrinting::raster(QByteArray pdf, QList<int> pages, double dpi) {
     struct Rasters {
         QList<QImage> images;
-        QString failure;
+        platform::ServiceFailure failure;
     };
     QFuture<Rasters> rasterising = QtConcurrent::run([pdf = std::move(pdf), pages, dpi] {
         Rasters rasters;
         const raster::PdfPages document(pdf);
         if (document.pageCount() <= 0) {
-            rasters.failure = QStringLiteral("The document could not be read as a PDF.");
+            rasters.failure = {"printNotPdf", QStringLiteral("The document could not be read as a PDF.")};
             return rasters;
         }
         for (int page : pages) {
             if (page < 0 || page >= document.pageCount())
                 continue; // pages the document lacks give no picture
-            QImage picture = document.render(page, dpi, &rasters.failure);
-            if (picture.isNull())
+            QString whyNot;
+            QImage picture = document.render(page, dpi, &whyNot);
+            if (picture.isNull()) {
+                rasters.failure = {nullptr, whyNot};
                 break;
+            }
             rasters.images.append(std::move(picture));
         }
         return rasters;
     });
     const Rasters result = co_await rasterising;
-    if (!result.failure.isEmpty())
-        throw platform::ServiceError(result.failure);
+    if (result.failure.failed())
+        throw result.failure.error();
     co_return result.images;
 }
 

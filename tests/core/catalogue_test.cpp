@@ -74,7 +74,17 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         // The store
         "storeUnreadable", "storeKeptAsItWas", "tryAgain", "backupFailed", "unsavedChanges", "closeAnyway", "showInFolder",
         // Figures a client can check
-        "amountTooLarge", "numberUnreadable", "numberUnreadableApplies", "numberTooLarge", "percentRange"};
+        "amountTooLarge", "numberUnreadable", "numberUnreadableApplies", "numberTooLarge", "percentRange",
+        // The desktop experience
+        "offerCountOne", "offerCountTwo", "offerCountFew", "offerCountOther", "priceCountOne", "priceCountTwo",
+        "priceCountFew", "priceCountOther", "addedCountOne", "addedCountTwo", "addedCountFew", "addedCountOther",
+        "alreadyInOfferOne", "alreadyInOfferTwo", "alreadyInOfferFew", "alreadyInOfferOther", "unsavedTitle",
+        "unsavedQuestion", "discard", "stay", "saved", "back", "totals", "loading", "removePhoto", "photoNumber",
+        "discountHint", "printPreview", "fitWholePage", "imageUnavailable", "logoLoadError", "logoLoaded",
+        "logoEmpty", "logoNotImage", "emailBodySaved", "emailProgramFailed", "exportUnavailable", "noFileDialog",
+        "noDocumentsFolder", "noDownloadsFolder", "noPicturesFolder", "noFolderToSaveInto", "folderNotCreated",
+        "fileNotWritten", "printUnreadable", "printPagesMissing", "printerNotStarted", "printerRefusedPage",
+        "printerNotFinished", "printNotPdf", "emptyPriceListHint"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

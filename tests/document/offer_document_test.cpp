@@ -113,7 +113,7 @@ TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
                                QStringLiteral("Kuća Horvat"),
                                QStringLiteral("Ilica 12"),
                                tr("typeLabel") + QLatin1Char(' ') + tr("material"),
-                               QStringLiteral("OIB: 12345678901"),
+                               tr("oibLabel") + QStringLiteral(": 12345678901"),
                                tr("telLabel") + QStringLiteral(" 091 234 5678"),
                                QStringLiteral("ivan@example.com"),
                                tr("pdfDescription"),
@@ -318,7 +318,9 @@ TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
     CompanySettings partly = horvatGradnja();
     partly.oib = QStringLiteral("   ");
     partly.phone.clear();
-    const QString text = pdfText(makeOfferPdf(sampleOffer(), partly));
+    Offer withoutClientTaxNumber = sampleOffer(); // the client's box names its tax number alike
+    withoutClientTaxNumber.clientOib.clear();
+    const QString text = pdfText(makeOfferPdf(withoutClientTaxNumber, partly));
     EXPECT_TRUE(text.contains(QStringLiteral("Vukovarska 5, Split · ured@horvat.hr"))) << text.toStdString();
     EXPECT_FALSE(text.contains(tr("oibLabel") + QLatin1Char(':')));
 
@@ -413,8 +415,8 @@ TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_FALSE(pdfText(pdf, 1, 1).contains(tr("pdfPrevious")));
     const QString photoPage = pdfText(pdf, 2, 2);
-    EXPECT_TRUE(inOrder(photoPage, {tr("pdfPrevious"), tr("offerLabel") + QStringLiteral(" 03/05.24"),
-                                    QStringLiteral("Slika nije dostupna")}));
+    EXPECT_TRUE(inOrder(photoPage,
+                        {tr("pdfPrevious"), tr("offerLabel") + QStringLiteral(" 03/05.24"), tr("imageUnavailable")}));
     const QString images = test::pdfImages(pdf);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n +2 +\\d+ +image .* jpeg ")).match(images).hasMatch())
         << images.toStdString();

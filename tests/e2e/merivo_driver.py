@@ -208,6 +208,20 @@ class Program:
     def press(self, name, role=pyatspi.ROLE_PUSH_BUTTON, timeout=10):
         self.click(self.find(name=name, role=role, timeout=timeout))
 
+    def press_in(self, container_name, name, role=pyatspi.ROLE_PUSH_BUTTON, timeout=10):
+        """Presses the button named `name` inside the window or dialog named `container_name`: an
+        accessibility action reaches a button behind a modal dialog too, so the dialog's own one
+        is picked explicitly."""
+        container = self.find(name=container_name, timeout=timeout)
+        for node in self.nodes(container):
+            try:
+                if node.name == name and node.getRole() == role:
+                    self.click(node)
+                    return
+            except Exception:
+                continue
+        raise AssertionError("no control named %r in %r" % (name, container_name))
+
     def set_text(self, node, text):
         node.queryEditableText().setTextContents(text)
 
@@ -262,6 +276,18 @@ class Program:
             d.flush()
         finally:
             d.close()
+
+    def close_until_asked(self, question_name, timeout=20):
+        """Asks the main window to close until the question named `question_name` shows (a close
+        request can go missing on a busy machine; a repeated one only raises the open question)."""
+        deadline = time.time() + timeout
+        while True:
+            self.close_window()
+            try:
+                return self.find(name=question_name, timeout=3)
+            except AssertionError:
+                if time.time() > deadline:
+                    raise
 
     def wait_exit(self, timeout=20):
         try:

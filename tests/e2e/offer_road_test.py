@@ -108,7 +108,7 @@ class OfferRoad(ProgramTest):
 
         program.press("Back")
         archive = program.find(name="Offer archive", role=pyatspi.ROLE_PUSH_BUTTON)
-        program.wait_until(lambda: archive.description.startswith("1 saved offers,"), what="the count after deleting")
+        program.wait_until(lambda: archive.description.startswith("1 saved offer,"), what="the count after deleting")
         self.assertEqual(program.close(), 0)
 
 

@@ -44,7 +44,10 @@ class PhotoPicker(ProgramTest):
         with open(copied, "rb") as mine, open(picture, "rb") as theirs:
             self.assertEqual(mine.read(), theirs.read())
         program.find(name=os.path.basename(copied))
-        self.assertEqual(program.close(), 0)
+        # The offer now holds a photo: closing asks first.
+        program.close_until_asked("Unsaved changes")
+        program.press_in("Unsaved changes", "Discard")
+        self.assertEqual(program.wait_exit(), 0)
 
 
 if __name__ == "__main__":

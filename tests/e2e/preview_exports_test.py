@@ -26,7 +26,7 @@ class PreviewExports(ProgramTest):
 
     def open_preview(self, program):
         program.press("Nova ponuda")
-        program.press("Print Preview")
+        program.press("Pregled ispisa")
         program.find(name="Uklopi cijelu stranicu", role=pyatspi.ROLE_PUSH_BUTTON)
 
     def saved(self, folder, pattern):
@@ -54,7 +54,10 @@ class PreviewExports(ProgramTest):
         self.assertTrue(second.endswith(" (2).pdf"), second)
         with open(first, "rb") as pdf:
             self.assertEqual(pdf.read(), first_bytes)  # the first file is untouched
-        self.assertEqual(program.close(), 0)
+        # The export marked the new offer as sent, which is not saved yet: closing asks first.
+        program.close_until_asked("Nesačuvane promjene")
+        program.press_in("Nesačuvane promjene", "Odbaci")
+        self.assertEqual(program.wait_exit(), 0)
 
     def test_first_page_as_jpg_into_the_album(self):
         program = self.start(extra_env=self.env)

@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,55 @@ TEST_F(ArchivePageTest, DeletingTheOnlyOfferReportsItAndShowsNoOffers) {
     EXPECT_TRUE(page->messageBar()->isVisibleTo(page));
     EXPECT_EQ(page->messageBar()->text(), text::trc("appTitle") + QStringLiteral(" 03/05.24 was deleted."));
     EXPECT_TRUE(page->emptyText()->isVisibleTo(page));
+}
+
+TEST_F(ArchivePageTest, AnEmptyArchiveLeadsToANewOffer) {
+    ArchivePage* page = open();
+    EXPECT_FALSE(page->newOfferButton()->isVisibleTo(page)); // nothing to lead to yet
+    int started = 0;
+    page->setNewOfferAction([&] { ++started; });
+    ASSERT_TRUE(page->newOfferButton()->isVisibleTo(page));
+    EXPECT_EQ(page->newOfferButton()->accessibleName(), text::trc("newOffer"));
+    click(page->newOfferButton());
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(ArchivePageTest, OpeningAndDeletingKeepTheScrollPlaceAndTheCurrentCard) {
+    for (int i = 0; i < 600; ++i) // more than one batch of laid-out rows
+        offers.append(offer(QStringLiteral("%1/05.24").arg(i).toUtf8().constData(), i % 2 ? "Klijent" : ""));
+    ArchivePage* page = open();
+    QListView* list = page->listView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->maximum() > 20000; }));
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(305, 0));
+    list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    editTo = offer("305/05.24", "Novi klijent", "Kuća");
+    page->_openOffer(offers[305]);
+    ScreenHarness::settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->value() == scrolled; }, 3000));
+    EXPECT_EQ(list->currentIndex().row(), 305);
+    EXPECT_TRUE(rowText(page, 305).contains(QStringLiteral("Novi klijent")));
+
+    // After a delete the card that took the deleted one's row is current, and the place stays.
+    page->_confirmDelete(offers[305]);
+    ASSERT_TRUE(dialog(page));
+    click(dialog(page)->deleteButton());
+    ScreenHarness::settle();
+    ASSERT_EQ(offers.size(), 599);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->value() == scrolled; }, 3000));
+    EXPECT_EQ(list->currentIndex().row(), 305);
+    EXPECT_EQ(page->listView()->model()->index(305, 0).data().toString(),
+              text::trc("appTitle").toUpper() + QStringLiteral(" 306/05.24"));
+    QApplication::setActiveWindow(page->window()); // as the desktop does once the question has closed
+    EXPECT_TRUE(list->hasFocus());
+
+    // Esc still goes back: the keyboard is on the list, not lost with the question.
+    QPointer<ArchivePage> guard(page);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(!guard || guard->isFinished());
 }
 
 TEST(OfferDeletedMessage, ClosingPhraseFollowsTheLanguage) {

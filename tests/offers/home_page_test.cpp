@@ -135,11 +135,11 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         const char* offers;
         const char* prices;
     } cases[] = {
-        {"hr", "3 sačuvanih ponuda", "2 stavki – dodaj svoje cijene"},
+        {"hr", "3 sačuvane ponude", "2 stavke – dodaj svoje cijene"},
         {"en", "3 saved offers", "2 items – add your prices"},
         {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen"},
         {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi"},
-        {"sl", "3 shranjenih ponudb", "2 postavk – dodajte svoje cene"},
+        {"sl", "3 shranjene ponudbe", "2 postavki – dodajte svoje cene"},
     };
     for (const Case& c : cases) {
         store.put(offersKey(), storedOffersText(3));
@@ -241,7 +241,7 @@ TEST_F(HomePageTest, SavedNewOfferHeadsTheListAndTheStore) {
     EXPECT_LT(written.offers[0].position, store.offerRows()[1].position);
     EXPECT_TRUE(written.deletedOffers.isEmpty());
     EXPECT_FALSE(written.settings || written.prices);
-    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvane ponude"));
 }
 
 TEST_F(HomePageTest, EditedOfferKeepsItsPlaceAndDeletedOneLeaves) {
@@ -266,7 +266,7 @@ TEST_F(HomePageTest, EditedOfferKeepsItsPlaceAndDeletedOneLeaves) {
     EXPECT_EQ(storedOffers().size(), 3);
     archive->goBack();
     QTest::qWait(20);
-    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvane ponude"));
 }
 
 TEST_F(HomePageTest, EditedOfferThatWasDeletedMeanwhileIsDropped) {
@@ -298,7 +298,7 @@ TEST_F(HomePageTest, SettingsResultReplacesSettingsAndPricesAndIsStored) {
     EXPECT_TRUE(store.value(settingsKey())->contains(QStringLiteral("\"language\":\"en\"")));
     // The home screen redraws once the write has completed.
     EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return card("prices")->subtitle() == QStringLiteral("1 stavki – dodaj svoje cijene"); }, 5000))
+        [this] { return card("prices")->subtitle() == QStringLiteral("1 stavka – dodaj svoje cijene"); }, 5000))
         << card("prices")->subtitle().toStdString();
 
     // The gear button opens the same screen; leaving it by back writes nothing.
@@ -321,7 +321,7 @@ TEST_F(HomePageTest, ChangingTheLanguageRedrawsAndKeepsTheState) {
     onLanguageChanged(AppLanguage::en);
     EXPECT_EQ(currentAppLanguage, AppLanguage::en);
     EXPECT_EQ(app->language(), AppLanguage::en);
-    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("1 saved offers"));
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("1 saved offer"));
     EXPECT_EQ(card("new")->title(), QStringLiteral("New offer"));
     settingsPage->goBack();
     QTest::qWait(20);
@@ -436,6 +436,9 @@ TEST_F(HomePageTest, ADuplicateIsANewNumberedOfferStoredOnlyWhenSaved) {
     ASSERT_EQ(editorGot.items.size(), 1);
     // The photos are the source's files until the duplicate is saved.
     EXPECT_EQ(editorHooks.borrowedPhotos, QStringList({QStringLiteral("/docs/rad_1_0.jpg")}));
+    // Another stored offer lists that file: saving the duplicate without it must not delete it.
+    ASSERT_TRUE(editorHooks.photoInUseElsewhere);
+    EXPECT_TRUE(editorHooks.photoInUseElsewhere(QStringLiteral("/docs/rad_1_0.jpg")));
     EXPECT_EQ(home().offers().size(), 2);
     QTest::keyClick(editor, Qt::Key_Escape);
     QTest::qWait(20);
@@ -443,6 +446,13 @@ TEST_F(HomePageTest, ADuplicateIsANewNumberedOfferStoredOnlyWhenSaved) {
     EXPECT_EQ(store.writeCount(), 0);
 
     // From an editor's title bar, and saved this time: it heads the list and the store.
+    // The source's own editor: only other offers count, its own listing does not.
+    QCoro::Task<> editingSource = onEdit(source);
+    ASSERT_TRUE(editorHooks.photoInUseElsewhere);
+    EXPECT_FALSE(editorHooks.photoInUseElsewhere(QStringLiteral("/docs/rad_1_0.jpg")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTest::qWait(20);
+
     QCoro::Task<> editing = onEdit(home().offers()[1]);
     ASSERT_TRUE(editorHooks.duplicate);
     Offer working = editorGot;

@@ -14,6 +14,7 @@
 #include "offers/offer_item_card.h"
 #include "offers/offer_item_editor_page.h"
 #include "offers/totals_card.h"
+#include "ui/message_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +118,7 @@ TEST_F(OfferEditorTest, NewOfferShowsEmptyDiscountHiddenVatAndZeroTotals) {
     EXPECT_EQ(field(text::trc("date"))->text(), QStringLiteral("31.05.2024."));
     EXPECT_TRUE(field(text::trc("date"))->isReadOnly());
     EXPECT_EQ(discountField()->text(), QString());
-    EXPECT_EQ(discountField()->placeholderText(), QStringLiteral("npr. 10 ili 7,5"));
+    EXPECT_EQ(discountField()->placeholderText(), QStringLiteral("e.g. 10 or 7.5"));
     EXPECT_FALSE(vatSwitch()->isChecked());
     EXPECT_FALSE(vatField()->isVisibleTo(page));
     EXPECT_EQ(currencyBox()->currentText(), text::trc("eur"));
@@ -308,6 +309,7 @@ TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
         << cards[0]->detailLine().toStdString();
     EXPECT_EQ(cards[0]->amountText(), money(QStringLiteral("EUR"), 25));
     EXPECT_TRUE(cards[1]->detailLine().contains(QStringLiteral(" 1.5 kom × ")));
+    EXPECT_EQ(cards[1]->menuButton()->accessibleName(), QStringLiteral("Ljepilo: Edit / Delete"));
 
     click(cards[0]->menuButton());
     ASSERT_TRUE(chooseInMenu(text::trc("delete")));
@@ -316,6 +318,7 @@ TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0]->description(), QStringLiteral("Ljepilo"));
     EXPECT_EQ(cards[0]->index(), 0);
+    EXPECT_EQ(cards[0]->menuButton()->accessibleName(), QStringLiteral("Ljepilo: Edit / Delete"));
     EXPECT_EQ(page->totalsCard()->subtotalLine().amount, money(QStringLiteral("EUR"), 12));
 }
 
@@ -422,6 +425,52 @@ TEST_F(OfferEditorTest, AddManyTakesTheFirstCurrencyAndSkipsOtherCurrenciesAndDu
     EXPECT_EQ(items[1].quantity, 2);
     EXPECT_EQ(lineAmount(items[1]), Cents(3000));
     EXPECT_EQ(items[0].unitPrice, 5); // kept, not converted
+    // The skipped entries are said, so they do not look lost; the other currency's is not.
+    EXPECT_EQ(page->messageBar()->text(), QStringLiteral("1 added, 2 were already in the offer"));
+}
+
+TEST_F(OfferEditorTest, AddManySaysInEachLanguageHowManyWereAlreadyThere) {
+    const struct {
+        AppLanguage language;
+        const char* message;
+    } cases[] = {
+        {AppLanguage::hr, "3 dodane, 1 je već bila u ponudi"},
+        {AppLanguage::en, "3 added, 1 was already in the offer"},
+        {AppLanguage::de, "3 hinzugefügt, 1 war bereits im Angebot"},
+        {AppLanguage::it, "3 aggiunte, 1 era già nell’offerta"},
+        {AppLanguage::sl, "3 dodane, 1 je bila že v ponudbi"},
+    };
+    for (const auto& c : cases) {
+        LanguageScope scope(c.language);
+        Offer offer = newOffer();
+        offer.items = {item(QStringLiteral("Fuga"), 1, 5)};
+        PriceList prices;
+        for (const char* name : {"Fuga", "Boja", "Gletanje", "Silikon"})
+            prices.append(entry(QString::fromUtf8(name), 1, 5, QStringLiteral("EUR")));
+        OfferEditorPage* page = open(offer, prices);
+        page->_addMultipleFromPriceList();
+        auto* picker = harness.topAs<MultiPricePickerPage>();
+        ASSERT_TRUE(picker);
+        picker->_selectAll();
+        picker->_addSelected();
+        ScreenHarness::settle();
+        EXPECT_EQ(page->workingOffer().items.size(), 4);
+        EXPECT_EQ(page->messageBar()->text().toStdString(), c.message);
+        page->goBack();
+        ScreenHarness::settle();
+    }
+}
+
+TEST_F(OfferEditorTest, AddManyWithNothingSkippedSaysNothing) {
+    OfferEditorPage* page = open(newOffer(), {entry(QStringLiteral("Boja"), 1, 5, QStringLiteral("EUR"))});
+    page->_addMultipleFromPriceList();
+    auto* picker = harness.topAs<MultiPricePickerPage>();
+    ASSERT_TRUE(picker);
+    picker->_selectAll();
+    picker->_addSelected();
+    ScreenHarness::settle();
+    EXPECT_EQ(page->workingOffer().items.size(), 1);
+    EXPECT_FALSE(page->messageBar()->isVisibleTo(page));
 }
 
 TEST_F(OfferEditorTest, LanguageChangeRetranslatesTheOpenEditorAndKeepsWhatWasTyped) {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace merivo;
 using namespace merivo::test;
 
@@ -54,7 +56,8 @@ public:
         clock.set(QDateTime::fromMSecsSinceEpoch(1718000000000, Qt::UTC));
     }
 
-    OfferEditorPage* open(const QStringList& photos = {}, const QStringList& borrowed = {}) {
+    OfferEditorPage* open(const QStringList& photos = {}, const QStringList& borrowed = {},
+                          std::function<bool(const QString&)> inUseElsewhere = {}) {
         Offer offer;
         offer.number = QStringLiteral("01/06.24");
         offer.previousWorks = photos;
@@ -62,6 +65,7 @@ public:
         auto* page = new OfferEditorPage(offer, {}, CompanySettings(), services, harness.navigator(), {});
         EditorHooks hooks;
         hooks.borrowedPhotos = borrowed;
+        hooks.photoInUseElsewhere = std::move(inUseElsewhere);
         page->setHooks(hooks);
         outcome = harness.launch<Offer>(page);
         return page;
@@ -190,13 +194,40 @@ TEST_F(PreviousWorksTest, RemovingDeletesOnlyFilesInsideThePhotoFolder) {
         click(page->photoGrid()->tiles()[0]->closeButton());
     EXPECT_TRUE(page->previousWorks().isEmpty());
     EXPECT_FALSE(page->photoGrid()->isVisibleTo(page));
+    EXPECT_FALSE(page->messageBar()->isVisibleTo(page));
+    // The stored offer still lists them until the offer is saved without them.
+    EXPECT_TRUE(QFile::exists(inside));
+
+    page->_save();
+    ScreenHarness::settle(); // the opener resumes from the event loop
+    ASSERT_TRUE(outcome->result);
+    EXPECT_TRUE(outcome->result->previousWorks.isEmpty());
     EXPECT_FALSE(QFile::exists(inside));
     EXPECT_EQ(readAll(outside), QByteArray("not ours"));
-    EXPECT_FALSE(page->messageBar()->isVisibleTo(page));
+}
 
-    // Removed photos stay removed although the editor is left without saving.
+TEST_F(PreviousWorksTest, LeavingWithoutSavingKeepsTheFilesTheStoredOfferLists) {
+    QDir().mkpath(folder);
+    const QString stored = folder + QStringLiteral("/rad_1_0.jpg");
+    writeFile(stored, "stored");
+    OfferEditorPage* page = open({stored});
+    pick(page, {pickedFile("new.jpg", "new")});
+    ASSERT_EQ(page->previousWorks().size(), 2);
+    const QString added = page->previousWorks().at(1);
+
+    // Each remove button names its photo for a screen reader.
+    EXPECT_EQ(page->photoGrid()->tiles()[1]->closeButton()->accessibleName(), QStringLiteral("Remove photo 2"));
+    // A photo picked in this editor is listed nowhere else: removing it deletes its file at once.
+    click(page->photoGrid()->tiles()[1]->closeButton());
+    EXPECT_FALSE(QFile::exists(added));
+    click(page->photoGrid()->tiles()[0]->closeButton());
+    EXPECT_TRUE(page->previousWorks().isEmpty());
+
     page->goBack();
-    EXPECT_FALSE(QFile::exists(inside));
+    ScreenHarness::settle();
+    ASSERT_TRUE(outcome->done);
+    EXPECT_FALSE(outcome->result);
+    EXPECT_EQ(readAll(stored), QByteArray("stored"));
 }
 
 TEST_F(PreviousWorksTest, TilesDecodeEachPhotoOnceAtTileSize) {
@@ -249,6 +280,26 @@ TEST_F(PreviousWorksTest, ADuplicateCopiesTheOriginalsPhotosItKeepsAndNeverDelet
     EXPECT_EQ(copy, folder + QStringLiteral("/rad_1718000000000000_0.png"));
     EXPECT_EQ(readAll(copy), QByteArray("kept bytes"));
     EXPECT_EQ(readAll(kept), QByteArray("kept bytes"));
+    // Saved without it, the duplicate still leaves the original offer's file alone.
+    EXPECT_EQ(readAll(dropped), QByteArray("dropped bytes"));
+}
+
+TEST_F(PreviousWorksTest, SavingWithoutAPhotoKeepsAFileAnotherStoredOfferLists) {
+    QDir().mkpath(folder);
+    const QString shared = folder + QStringLiteral("/rad_1_0.jpg");
+    const QString own = folder + QStringLiteral("/rad_2_0.jpg");
+    writeFile(shared, "shared");
+    writeFile(own, "own");
+    // An offer copied by an earlier version lists the same file as its source.
+    OfferEditorPage* page = open({shared, own}, {}, [&](const QString& path) { return path == shared; });
+    page->_removePreviousWork(1);
+    page->_removePreviousWork(0);
+    page->_save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000));
+    ASSERT_TRUE(outcome->result);
+    EXPECT_TRUE(outcome->result->previousWorks.isEmpty());
+    EXPECT_EQ(readAll(shared), QByteArray("shared"));
+    EXPECT_FALSE(QFile::exists(own));
 }
 
 TEST_F(PreviousWorksTest, ADuplicateWhosePhotosCannotBeCopiedStaysOpenWithAMessage) {

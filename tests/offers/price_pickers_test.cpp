@@ -11,6 +11,7 @@
 #include "offers/price_card.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -109,3 +110,24 @@ TEST_F(PricePickersTest, MultiPickerReturnsChoicesInPriceListOrder) {
 }
 
 } // namespace
+
+TEST_F(PricePickersTest, AnEmptyPriceListSaysWherePricesAreAdded) {
+    for (AppLanguage language : allAppLanguages) {
+        LanguageScope scope(language);
+        for (ui::Page* picker :
+             {static_cast<ui::Page*>(new PricePickerPage({})), static_cast<ui::Page*>(new MultiPricePickerPage({}))}) {
+            auto outcome = harness.launch<PriceList>(picker);
+            auto* hint = picker->findChild<QLabel*>(QStringLiteral("emptyPriceList"));
+            ASSERT_TRUE(hint);
+            EXPECT_TRUE(hint->isVisibleTo(picker));
+            EXPECT_EQ(hint->text(), text::trc("emptyPriceListHint"));
+            // It names the screen and the section where prices are added, as they are called there.
+            EXPECT_TRUE(hint->text().contains(text::trc("settings")));
+            EXPECT_TRUE(hint->text().contains(text::trc("priceList")));
+            picker->goBack();
+            ScreenHarness::settle();
+        }
+    }
+    auto outcome = harness.launch<PriceItem>(new PricePickerPage(threeEntries()));
+    EXPECT_FALSE(harness.top()->findChild<QLabel*>(QStringLiteral("emptyPriceList")));
+}

@@ -77,7 +77,7 @@ TEST(WriteNewFile, NeverOverwritesAndLeavesNoTemporaryFile) {
     const auto second = services::writeNewFile(folder, QStringLiteral("ponuda.pdf"), "second");
     const auto third = services::writeNewFile(folder, QStringLiteral("ponuda.pdf"), "third");
 
-    ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
+    ASSERT_FALSE(first.error.failed()) << first.error.description.toStdString();
     EXPECT_EQ(contentOf(first.path), "first");
     EXPECT_EQ(contentOf(second.path), "second");
     EXPECT_EQ(contentOf(third.path), "third");
@@ -99,7 +99,7 @@ TEST(WriteNewFile, GivesTheSavedFileTheUsersUsualPermissions) {
         ::umask(c.mask);
         QTemporaryDir folder;
         const auto written = services::writeNewFile(folder.path(), QStringLiteral("ponuda.pdf"), "bytes");
-        ASSERT_TRUE(written.error.isEmpty()) << written.error.toStdString();
+        ASSERT_FALSE(written.error.failed()) << written.error.description.toStdString();
         const QFileDevice::Permissions unixBits =
             QFile::permissions(written.path) &
             (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
@@ -119,7 +119,7 @@ TEST(WriteNewFile, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
                                                 QStringLiteral("ponuda.pdf"), "bytes");
 
     EXPECT_TRUE(written.path.isEmpty());
-    EXPECT_FALSE(written.error.isEmpty());
+    EXPECT_TRUE(written.error.failed());
     EXPECT_EQ(entriesOf(root.path()), QStringList{QStringLiteral("Downloads")});
 }
 

@@ -142,7 +142,7 @@ TEST(PrintPdfPages, PrintsTheChosenPagesInTheChosenOrder) {
             printer.setFromTo(c.from, c.to);
         }
 
-        ASSERT_EQ(services::printPdfPages(pdf, printer), QString()) << c.name;
+        ASSERT_FALSE(services::printPdfPages(pdf, printer).failed()) << c.name;
 
         const raster::PdfPages printed(readFile(output));
         QList<int> marks;
@@ -158,6 +158,6 @@ TEST(PrintPdfPages, BytesThatAreNoPdfAreReportedNotPrinted) {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
-    EXPECT_FALSE(services::printPdfPages("garbage", printer).isEmpty());
+    EXPECT_STREQ(services::printPdfPages("garbage", printer).textKey, "printUnreadable");
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("printed.pdf"))));
 }

@@ -68,7 +68,7 @@ TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
     QCoro::Task<> one = awaitPush(navigator, first, byButton);
     QToolButton* back = first->findChild<QToolButton*>();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->accessibleName(), QStringLiteral("Back"));
+    EXPECT_EQ(back->accessibleName(), QStringLiteral("Natrag")); // the interface starts in Croatian
     back->click();
     ASSERT_TRUE(eventually([&] { return byButton.done; }));
     EXPECT_FALSE(byButton.value.has_value());
