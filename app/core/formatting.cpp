@@ -81,6 +81,13 @@ QString moneyOfFixed(const QString& currency, bool negative, const QString& fixe
     return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
 }
 
+QString displayDecimal(const QString& pointDecimal) {
+    if (currentAppLanguage == AppLanguage::en)
+        return pointDecimal;
+    QString text = pointDecimal;
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 QString displayUnit(const QString& unit) {
     if (unit == unitPiece()) {
         const int index = languageIndex(currentAppLanguage);

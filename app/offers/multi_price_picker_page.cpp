@@ -67,8 +67,8 @@ void MultiPricePickerPage::retranslate() {
         const QString price = money(entry.currency, entry.price);
         const QString bullet = QStringLiteral(" • ");
         m_cards[i]->setTexts(entry.name,
-                             displayType(entry.type) + bullet + fixedDecimals(entry.quantity, 2) + bullet +
-                                 displayUnit(entry.unit) + bullet + price,
+                             displayType(entry.type) + bullet + displayDecimal(fixedDecimals(entry.quantity, 2)) +
+                                 bullet + displayUnit(entry.unit) + bullet + price,
                              price);
     }
     redraw();

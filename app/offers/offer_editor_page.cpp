@@ -77,8 +77,9 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     m_clientEmail->setText(m_offer.clientEmail);
     m_object->setText(m_offer.object);
     m_note->setText(m_offer.note);
-    m_discountPercent->setText(m_offer.discountPercent == 0 ? QString() : shortNumber(m_offer.discountPercent));
-    m_vatPercent->setText(shortNumber(m_offer.vatPercent));
+    m_discountPercent->setText(m_offer.discountPercent == 0 ? QString()
+                                                            : displayDecimal(shortNumber(m_offer.discountPercent)));
+    m_vatPercent->setText(displayDecimal(shortNumber(m_offer.vatPercent)));
     m_currencyField->setValue(m_currency);
     m_vatSwitch->setChecked(m_vatOn);
     showStatus();

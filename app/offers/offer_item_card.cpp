@@ -70,9 +70,11 @@ void OfferItemCard::retranslate() {
 
 void OfferItemCard::refreshTexts() {
     const QString description = m_item.description;
-    // The quantity as stored (2 -> 2.0), the unit exactly as stored; amounts in the offer's currency.
-    const QString detail = displayType(m_item.type) + QStringLiteral(" • ") + shortestDecimal(m_item.quantity) +
-                           QLatin1Char(' ') + m_item.unit + QStringLiteral(" × ") + money(m_currency, m_item.unitPrice);
+    // The quantity as stored (2 -> 2.0) with the language's decimal sign, the unit as the language
+    // names it; amounts in the offer's currency.
+    const QString detail = displayType(m_item.type) + QStringLiteral(" • ") +
+                           displayDecimal(shortestDecimal(m_item.quantity)) + QLatin1Char(' ') +
+                           displayUnit(m_item.unit) + QStringLiteral(" × ") + money(m_currency, m_item.unitPrice);
     const QString amount = moneyOfCents(m_currency, lineAmount(m_item));
     const bool descriptionChanged = description != m_description;
     const bool amountWidthMayChange = amount.size() != m_amount.size();

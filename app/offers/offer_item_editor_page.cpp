@@ -45,9 +45,9 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
     const bool croatian = currentAppLanguage == AppLanguage::hr;
     if (item) {
         m_description->setText(item->description);
-        m_quantity->setText(shortestDecimal(item->quantity));
+        m_quantity->setText(displayDecimal(shortestDecimal(item->quantity)));
         m_unit->setText(item->unit);
-        m_price->setText(fixedDecimals(item->unitPrice, 2));
+        m_price->setText(displayDecimal(fixedDecimals(item->unitPrice, 2)));
         m_type = item->type;
         // Only the Croatian interface offers marks; elsewhere an item is always entered in euro.
         m_currency = croatian && item->currency == currencyBam() ? currencyBam() : currencyEur();
@@ -179,11 +179,11 @@ QCoro::Task<> OfferItemEditorPage::_chooseFromPriceList() {
     m_description->setText(entry->name);
     m_type = entry->type;
     m_unit->setText(entry->unit);
-    m_quantity->setText(fixedDecimals(entry->quantity, 2));
+    m_quantity->setText(displayDecimal(fixedDecimals(entry->quantity, 2)));
     m_currency = entry->currency;
     // A price of 0 in the list means "no fixed price": what the user typed stays.
     if (entry->price > 0)
-        m_price->setText(fixedDecimals(entry->price, 2));
+        m_price->setText(displayDecimal(fixedDecimals(entry->price, 2)));
     redraw();
 }
 

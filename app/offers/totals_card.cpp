@@ -76,7 +76,8 @@ void TotalsCard::showTotals(const Offer& offer) {
     m_discountDivider->setVisible(hasDiscount);
     if (hasDiscount)
         setRow(m_discount.label, m_discount.amount,
-               text::trc("discount") + QStringLiteral(" (") + shortNumber(offer.discountPercent) + QStringLiteral("%)"),
+               text::trc("discount") + QStringLiteral(" (") + displayDecimal(shortNumber(offer.discountPercent)) +
+                   QStringLiteral("%)"),
                amount(&OfferTotals::discount, -1));
 
     // The amount after the discount: the taxable amount.
@@ -86,7 +87,8 @@ void TotalsCard::showTotals(const Offer& offer) {
     m_vat.amount->setVisible(offer.vatEnabled);
     if (offer.vatEnabled)
         setRow(m_vat.label, m_vat.amount,
-               text::trc("vatAmount") + QStringLiteral(" (") + shortNumber(offer.vatPercent) + QStringLiteral("%)"),
+               text::trc("vatAmount") + QStringLiteral(" (") + displayDecimal(shortNumber(offer.vatPercent)) +
+                   QStringLiteral("%)"),
                amount(&OfferTotals::vat));
 
     setRow(m_payable.label, m_payable.amount, text::trc("payable"), amount(&OfferTotals::grandTotal));

@@ -42,7 +42,7 @@ QComboBox* comboBox(const QStringList& values) {
 PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
     : ui::Page(parent)
     , m_isNew(!item)
-    , m_quantity(item ? shortestDecimal(item->quantity) : QStringLiteral("1"))
+    , m_quantity(item ? displayDecimal(shortestDecimal(item->quantity)) : QStringLiteral("1"))
     , m_type(item ? item->type : typeMaterial())
     // The currency can only be chosen in Croatian; every other language works in euro.
     , m_currency(currentAppLanguage == AppLanguage::hr && item && item->currency == currencyBam() ? currencyBam()
@@ -52,7 +52,7 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
     if (item) {
         m_name->setText(item->name);
         m_unit->setText(item->unit);
-        m_price->setText(fixedDecimals(item->price, 2));
+        m_price->setText(displayDecimal(fixedDecimals(item->price, 2)));
     } else {
         m_unit->setText(unitPiece());
     }

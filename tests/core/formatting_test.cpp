@@ -71,6 +71,15 @@ TEST(DisplayFormatting, UnitsFollowTheLanguage) {
     }
 }
 
+TEST(DisplayFormatting, DecimalsTakeTheLanguagesSign) {
+    for (AppLanguage language : allAppLanguages) {
+        LanguageGuard guard(language);
+        const QString expected = language == AppLanguage::en ? QStringLiteral("1234.50") : QStringLiteral("1234,50");
+        EXPECT_EQ(displayDecimal(QStringLiteral("1234.50")), expected);
+        EXPECT_EQ(displayDecimal(QStringLiteral("12")), QStringLiteral("12"));
+    }
+}
+
 TEST(DisplayFormatting, TypesAreTranslatedOnlyWhenKnown) {
     LanguageGuard guard(AppLanguage::en);
     EXPECT_EQ(displayType(QStringLiteral("Rad / ruke")), QStringLiteral("Labor"));

@@ -173,9 +173,9 @@ TEST_F(OfferEditorTest, ItemCardsWriteQuantitiesInPlainDecimals) {
                    item(QStringLiteral("C"), 1e12, 1e12)};
     OfferEditorPage* page = open(offer);
     const auto cards = page->itemCards()->cards();
-    EXPECT_TRUE(cards.at(0)->detailLine().contains(QStringLiteral(" 100000.0 kom × ")))
+    EXPECT_TRUE(cards.at(0)->detailLine().contains(QStringLiteral(" 100000.0 pcs × ")))
         << cards.at(0)->detailLine().toStdString();
-    EXPECT_TRUE(cards.at(1)->detailLine().contains(QStringLiteral(" 0.0001 kom × ")))
+    EXPECT_TRUE(cards.at(1)->detailLine().contains(QStringLiteral(" 0.0001 pcs × ")))
         << cards.at(1)->detailLine().toStdString();
     // Too large to count is said in words; Infinity and NaN are never shown.
     EXPECT_EQ(cards.at(2)->amountText(), text::trc("amountTooLarge"));
@@ -298,6 +298,32 @@ TEST_F(OfferEditorTest, GoingBackReturnsNothingAndLeavesTheCallersOfferAlone) {
     EXPECT_TRUE(offer.client.isEmpty());
 }
 
+TEST_F(OfferEditorTest, ItemCardsAndTotalsWriteDecimalsAndUnitsAsTheLanguageDoes) {
+    struct Case {
+        AppLanguage language;
+        const char* detail;
+        const char* discount;
+    };
+    const Case cases[] = {{AppLanguage::en, " • 1.5 pcs × ", " (7.50%)"},
+                          {AppLanguage::hr, " • 1,5 kom × ", " (7,50%)"},
+                          {AppLanguage::de, " • 1,5 Stk. × ", " (7,50%)"},
+                          {AppLanguage::sl, " • 1,5 kos × ", " (7,50%)"}};
+    for (const Case& test : cases) {
+        LanguageScope scope{test.language};
+        Offer offer = newOffer();
+        offer.items = {item(QStringLiteral("Ljepilo"), 1.5, 4)};
+        offer.discountPercent = 7.5;
+        OfferEditorPage* page = open(offer);
+        const QString detail = page->itemCards()->cards().at(0)->detailLine();
+        EXPECT_TRUE(detail.contains(QString::fromUtf8(test.detail))) << detail.toStdString();
+        EXPECT_TRUE(page->totalsCard()->discountLine().label.endsWith(QString::fromUtf8(test.discount)))
+            << page->totalsCard()->discountLine().label.toStdString();
+        EXPECT_FALSE(page->hasUnsavedChanges()) << detail.toStdString(); // "7,50" reads back as 7.5
+        page->goBack();
+        ScreenHarness::settle();
+    }
+}
+
 TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
     Offer offer = newOffer();
     offer.items = {item(QStringLiteral("Pločice"), 2, 12.5, QStringLiteral("m2")),
@@ -305,10 +331,10 @@ TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
     OfferEditorPage* page = open(offer);
     QList<OfferItemCard*> cards = page->itemCards()->cards();
     ASSERT_EQ(cards.size(), 3);
-    EXPECT_TRUE(cards[0]->detailLine().contains(QStringLiteral(" • 2.0 m2 × ") + money(QStringLiteral("EUR"), 12.5)))
+    EXPECT_TRUE(cards[0]->detailLine().contains(QStringLiteral(" • 2.0 m² × ") + money(QStringLiteral("EUR"), 12.5)))
         << cards[0]->detailLine().toStdString();
     EXPECT_EQ(cards[0]->amountText(), money(QStringLiteral("EUR"), 25));
-    EXPECT_TRUE(cards[1]->detailLine().contains(QStringLiteral(" 1.5 kom × ")));
+    EXPECT_TRUE(cards[1]->detailLine().contains(QStringLiteral(" 1.5 pcs × ")));
     EXPECT_EQ(cards[1]->menuButton()->accessibleName(), QStringLiteral("Ljepilo: Edit / Delete"));
 
     click(cards[0]->menuButton());

@@ -189,6 +189,22 @@ TEST_F(OfferItemEditorTest, ExistingItemShowsItsValuesWithAFreeUnit) {
     EXPECT_EQ(outcome->result->unit, QStringLiteral("h"));
 }
 
+TEST_F(OfferItemEditorTest, NumbersAreShownWithTheLanguagesDecimalSignAndReadBackAlike) {
+    LanguageScope croatian{AppLanguage::hr};
+    OfferItem item;
+    item.description = QStringLiteral("Fuga");
+    item.quantity = 1.25;
+    item.unitPrice = 1234.5;
+    OfferItemEditorPage* page = open(item);
+    EXPECT_EQ(field("quantity")->text(), QStringLiteral("1,25"));
+    EXPECT_EQ(priceField()->text(), QStringLiteral("1234,50"));
+    EXPECT_FALSE(page->hasUnsavedChanges());
+    save();
+    ASSERT_TRUE(outcome->result);
+    EXPECT_EQ(outcome->result->quantity, 1.25);
+    EXPECT_EQ(outcome->result->unitPrice, 1234.5);
+}
+
 TEST_F(OfferItemEditorTest, MarksAreOfferedOnlyInTheCroatianInterface) {
     OfferItem item;
     item.description = QStringLiteral("Fasada");
@@ -230,7 +246,7 @@ TEST_F(OfferItemEditorTest, PriceListEntryFillsTheFormAndAZeroPriceKeepsTheTyped
     ScreenHarness::settle();
     ASSERT_EQ(harness.top(), page);
     EXPECT_EQ(field("itemName")->text(), QStringLiteral("Zidanje"));
-    EXPECT_EQ(field("quantity")->text(), QStringLiteral("3.00"));
+    EXPECT_EQ(field("quantity")->text(), QStringLiteral("3,00")); // the Croatian decimal comma
     EXPECT_EQ(box("unit")->currentText(), displayUnit(QStringLiteral("m3")));
     EXPECT_EQ(box("type")->currentText(), text::trc("labor"));
     EXPECT_EQ(page->chosenCurrency(), QStringLiteral("BAM"));

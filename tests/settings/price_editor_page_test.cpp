@@ -95,7 +95,7 @@ TEST_F(PriceEditorTest, BlankNameIsRefusedAndTheFormStays) {
         EXPECT_FALSE(page->isFinished());
         EXPECT_EQ(page->messageBar()->text(), text::trc("enterName"));
     }
-    EXPECT_EQ(field(priceLabel(" (€)"))->text(), u"12.50"_s);
+    EXPECT_EQ(field(priceLabel(" (€)"))->text(), u"12,50"_s); // the Croatian decimal comma
 }
 
 namespace {
