@@ -6,13 +6,12 @@
 namespace merivo::ui {
 
 // A drop-down that the mouse wheel passes over unless it has the keyboard: scrolling down a long
-// form must never switch the currency, a unit or the interface language on the way.
+// form must never switch the currency, a unit or the interface language on the way. A screen
+// reader hears it by its label (its accessible name) and then its value; Qt on Linux would name a
+// drop-down by its value alone.
 class FormComboBox : public QComboBox {
 public:
-    explicit FormComboBox(QWidget* parent = nullptr)
-        : QComboBox(parent) {
-        setFocusPolicy(Qt::StrongFocus);
-    }
+    explicit FormComboBox(QWidget* parent = nullptr);
 
 protected:
     void wheelEvent(QWheelEvent* event) override {

@@ -20,10 +20,10 @@ def click_on_screen(node):
                     str(extents.y + extents.height // 2), "click", "1"], check=True)
 
 
-def choose_language(program, shown, wanted):
-    """Opens the language drop-down (named after the language it shows, labelled by its label)
-    and picks another language from its list."""
-    box = program.find(name=shown, role=pyatspi.ROLE_COMBO_BOX)
+def choose_language(program, label, wanted):
+    """Opens the language drop-down (named by its label, as every drop-down) and picks another
+    language from its list."""
+    box = program.find(name=label, role=pyatspi.ROLE_COMBO_BOX)
     _, _, window = program.wait_shown()
     # The drop-down lies below the fold: scroll the screen until it stands clear of the bottom bar.
     for _ in range(20):
@@ -41,7 +41,7 @@ class SettingsScreen(ProgramTest):
     def test_language_left_unsaved_lasts_for_this_run_only(self):
         program = self.start()
         program.press("Postavke")
-        choose_language(program, "Hrvatski", "English")
+        choose_language(program, "Jezik aplikacije", "English")
         # Every open screen follows at once: the settings screen itself and the home screen below.
         program.find(name="Settings", role=pyatspi.ROLE_LABEL)
         program.find(name="Save settings")
@@ -59,7 +59,7 @@ class SettingsScreen(ProgramTest):
         program = self.start()
         program.press("Cjenik")  # the price list entry opens the same screen
         program.set_text(program.find(name="Naziv firme", role=pyatspi.ROLE_TEXT), "  Gradnja d.o.o.  ")
-        choose_language(program, "Hrvatski", "Deutsch")
+        choose_language(program, "Jezik aplikacije", "Deutsch")
         # What was typed survives the redraw in the new language.
         name = program.find(name="Firmenname", role=pyatspi.ROLE_TEXT)
         self.assertEqual(program.text_of(name), "  Gradnja d.o.o.  ")
@@ -75,7 +75,7 @@ class SettingsScreen(ProgramTest):
         program.find(name="Angebotsarchiv", role=pyatspi.ROLE_PUSH_BUTTON)
         program.press("Einstellungen")
         self.assertEqual(program.text_of(program.find(name="Firmenname", role=pyatspi.ROLE_TEXT)), "Gradnja d.o.o.")
-        program.find(name="Deutsch", role=pyatspi.ROLE_COMBO_BOX)
+        program.find(name="App-Sprache", role=pyatspi.ROLE_COMBO_BOX)
         self.assertEqual(program.close(), 0)
 
 
