@@ -58,6 +58,9 @@ Page::Page(QWidget* parent)
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidget(m_body);
+    // The scrolling frame itself is no stop for Tab: it would hold the keyboard where nothing shows
+    // it. A field that gets the keyboard is scrolled into view.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
 
     // Ctrl+S saves on every editing screen, as its save button does.
     auto* save = new QShortcut(QKeySequence::Save, this);
