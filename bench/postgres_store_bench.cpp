@@ -139,7 +139,7 @@ int saveUntil(const SharedServer& server, int seconds) {
         const auto result = store.apply(writing({offer(numberOf(highest + 1), -highest)}));
         if (result.ok())
             ++saved;
-        else if (result.problem().kind != StoreProblem::Kind::Conflict)
+        else if (result.problem().kind != StoreProblem::Kind::NumberTaken)
             return 3;
     }
     std::printf("%d\n", saved);

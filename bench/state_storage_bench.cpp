@@ -90,7 +90,7 @@ void saveOneOffer(benchmark::State& state) {
         auto future = loaded.storage.offerReplaced(loaded.offers[middle], replacement);
         loaded.offers[middle] = replacement;
         future.waitForFinished();
-        if (future.result())
+        if (future.result().failure)
             state.SkipWithError("save failed");
     }
 }

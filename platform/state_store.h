@@ -6,41 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
 
 namespace merivo::platform {
-
-// Why the store did not do what it was asked. Stores report failures as values, never by
-// throwing, so the caller decides what the user sees and what stays pending.
-struct StoreProblem {
-    enum class Kind {
-        Unreadable,   // the store cannot be opened or read: nothing may be written over it
-        WriteRefused, // a write failed (disk full, read-only file, ...): nothing of it was kept
-        Conflict,     // a row was changed or removed by someone else since it was read
-    };
-    Kind kind = Kind::WriteRefused;
-    QString description; // for the user, after the program's own text ("disk is full")
-};
-
-// A value, or the problem that kept the store from giving it.
-template <typename T = std::monostate> class StoreResult {
-public:
-    StoreResult() requires std::is_same_v<T, std::monostate> : m_value(std::monostate{}) {}
-    StoreResult(T value)
-        : m_value(std::move(value)) {}
-    StoreResult(StoreProblem problem)
-        : m_value(std::move(problem)) {}
-
-    bool ok() const { return m_value.index() == 0; }
-    const T& value() const { return std::get<0>(m_value); }
-    T& value() { return std::get<0>(m_value); }
-    const StoreProblem& problem() const { return std::get<1>(m_value); }
-
-private:
-    std::variant<T, StoreProblem> m_value;
-};
 
 // What lists show of an offer, kept beside its JSON form so a list is read without parsing records.
 struct OfferColumns {
@@ -102,6 +73,50 @@ struct StoredRecords {
     QStringList notices;                // what the user should know though the load succeeded (a backup not written)
 };
 
+// Why the store did not do what it was asked. Stores report failures as values, never by
+// throwing, so the caller decides what the user sees and what stays pending.
+struct StoreProblem {
+    enum class Kind {
+        Unreadable,   // the store cannot be opened or read: nothing may be written over it
+        WriteRefused, // a write failed (disk full, read-only file, ...): nothing of it was kept
+        Conflict,     // a row was changed or removed by someone else since it was read
+        NumberTaken,  // a new offer's number belongs to another offer by now
+        Unreachable,  // the store's server does not answer now: nothing was read or written
+    };
+    StoreProblem() = default;
+    StoreProblem(Kind kind, QString description)
+        : kind(kind)
+        , description(std::move(description)) {}
+
+    Kind kind = Kind::WriteRefused;
+    QString description; // for the user, after the program's own text ("disk is full")
+
+    // Conflict and NumberTaken: the offer row of the write that was refused.
+    QString offerId;
+    // Conflict: the row as it is stored now, nothing when it was deleted meanwhile ...
+    std::optional<OfferRow> storedOffer;
+    // ... and who wrote it last ("ana@laptop-ured"), when the store knows.
+    QString changedBy;
+};
+
+// A value, or the problem that kept the store from giving it.
+template <typename T = std::monostate> class StoreResult {
+public:
+    StoreResult() requires std::is_same_v<T, std::monostate> : m_value(std::monostate{}) {}
+    StoreResult(T value)
+        : m_value(std::move(value)) {}
+    StoreResult(StoreProblem problem)
+        : m_value(std::move(problem)) {}
+
+    bool ok() const { return m_value.index() == 0; }
+    const T& value() const { return std::get<0>(m_value); }
+    T& value() { return std::get<0>(m_value); }
+    const StoreProblem& problem() const { return std::get<1>(m_value); }
+
+private:
+    std::variant<T, StoreProblem> m_value;
+};
+
 // The changes one write brings. A store applies all of them in one transaction: afterwards
 // either all are kept or none is.
 struct StoreChanges {
@@ -114,6 +129,9 @@ struct StoreChanges {
     // Turns a store read in the earlier layout into the current one, together with these rows;
     // the earlier texts are gone afterwards.
     bool completesMigration = false;
+    // The offers come as another store held them (an import, a copy between stores): their
+    // numbers are kept as they are, repeats included, rather than checked against the stored ones.
+    bool keepsNumbers = false;
 
     bool isEmpty() const {
         return offers.isEmpty() && deletedOffers.isEmpty() && !prices && priceCount < 0 && !settings &&
@@ -146,6 +164,12 @@ public:
     // Applies the changes in one transaction. A written offer row's revision becomes the revision
     // it named plus one.
     virtual StoreResult<> apply(const StoreChanges& changes) = 0;
+
+    // From now on calls `changed` (on any thread) soon after another program changed what is
+    // stored; `table` names what changed ("offers", "prices", "settings"), empty when it may be
+    // anything. An empty function stops the calls; none comes after that returns. A store only
+    // this program writes has nothing to tell.
+    virtual void watchForChanges(std::function<void(const QString& table)> changed) { (void)changed; }
 
     // Where the store is, for messages ("/home/ana/.local/share/Merivo/merivo.sqlite").
     virtual QString location() const = 0;

@@ -27,29 +27,44 @@ std::optional<qint64> readCounter(QStringView text) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-} // namespace
-
-QString nextOfferNumber(const OfferList& offers, const QDateTime& now) {
-    const QDate date = now.date();
-    const QString yearText = QString::number(date.year());
-    const QString monthSuffix = twoDigits(date.month()) + QLatin1Char('.') + yearText.mid(2);
-    const QString suffix = QLatin1Char('/') + monthSuffix;
-
+// The counter after the highest among `numbers` that end with `suffix` ("/05.24"), then the suffix.
+QString nextNumberWithSuffix(const QStringList& numbers, const QString& suffix) {
     // A hand-typed counter at the very top of the range cannot be followed: it is passed over, so
     // the month goes on after the others rather than wrapping around into a negative number or
     // repeating one of them. Counters below one (a typed "-5/…") never lead below one.
     qint64 highest = 0;
-    for (const OfferPtr& offer : offers) {
-        if (!offer->number.endsWith(suffix))
+    for (const QString& number : numbers) {
+        if (!number.endsWith(suffix))
             continue;
-        const qsizetype slash = offer->number.indexOf(QLatin1Char('/'));
-        if (const auto counter = readCounter(QStringView(offer->number).left(slash))) {
+        const qsizetype slash = number.indexOf(QLatin1Char('/'));
+        if (const auto counter = readCounter(QStringView(number).left(slash))) {
             if (*counter > highest && *counter < std::numeric_limits<qint64>::max())
                 highest = *counter;
         }
     }
     const qint64 counter = highest + 1;
     return QStringLiteral("%1").arg(counter, 2, 10, QLatin1Char('0')) + suffix;
+}
+
+QString monthSuffix(const QDateTime& now) {
+    const QDate date = now.date();
+    return QLatin1Char('/') + twoDigits(date.month()) + QLatin1Char('.') + QString::number(date.year()).mid(2);
+}
+
+} // namespace
+
+QString nextOfferNumber(const OfferList& offers, const QDateTime& now) {
+    QStringList numbers;
+    numbers.reserve(offers.size());
+    for (const OfferPtr& offer : offers)
+        numbers.append(offer->number);
+    return nextNumberWithSuffix(numbers, monthSuffix(now));
+}
+
+QString nextFreeNumber(const QString& taken, const QStringList& numbersInUse, const QDateTime& now) {
+    const qsizetype slash = taken.indexOf(QLatin1Char('/'));
+    const bool counted = slash >= 0 && readCounter(QStringView(taken).left(slash)).has_value();
+    return nextNumberWithSuffix(numbersInUse, counted ? taken.mid(slash) : monthSuffix(now));
 }
 
 QString formatDate(const QDateTime& now) {

@@ -96,6 +96,7 @@ platform::StoreChanges replacementChanges(const platform::StoredRecords& current
     changes.priceCount = static_cast<int>(imported.prices.size());
     changes.settings = recordText(imported.settings);
     changes.completesMigration = current.legacy.has_value();
+    changes.keepsNumbers = true;
     return changes;
 }
 

@@ -45,6 +45,9 @@ public:
     // Where the menu button of the card in `row` is, in the list's viewport.
     QRect menuButtonRect(int row) const;
 
+    // The home screen's list changed by itself (a colleague's save): the cards follow it.
+    void listChanged() { redraw(); }
+
     QCoro::Task<> _openOffer(OfferPtr offer);
     QCoro::Task<> _confirmDelete(OfferPtr offer);
     QCoro::Task<> _duplicate(OfferPtr offer);

@@ -1,6 +1,7 @@
 #include "home_page.h"
 
 #include "archive_page.h"
+#include "offer_conflict_dialog.h"
 
 #include "core/catalogue.h"
 #include "core/offer_numbering.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,6 +75,41 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
     buildMenu();
     redraw();
     _load();
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setInterval(5000);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { retryNow(); });
+    // A colleague's save on a shared server shows here without a restart.
+    m_storage.watchForChanges(this, [this](const QString& table) {
+        // The server is back (anything may have changed meanwhile): what waits goes now.
+        if (table.isEmpty() && m_serverAway)
+            retryNow();
+        _refresh(table);
+    });
+}
+
+void HomePage::retryNow() {
+    if (m_loading || m_retrying)
+        return;
+    if (m_unreadable) {
+        if (!m_serverAway)
+            return; // a store that refused to be read is read again only when the user asks
+        m_loading = true;
+        m_unreadable = false;
+        redraw();
+        _load();
+        return;
+    }
+    if (!m_storage.hasUnsavedChanges()) {
+        m_retryTimer->stop();
+        return;
+    }
+    m_retrying = true;
+    QPointer<HomePage> self(this);
+    [](QPointer<HomePage> self, QCoro::Task<bool> writing) -> QCoro::Task<> {
+        co_await writing;
+        if (self)
+            self->m_retrying = false;
+    }(self, _stored(m_storage.retry()));
 }
 
 void HomePage::buildMenu() {
@@ -162,8 +199,12 @@ void HomePage::redraw() {
     m_priceListCard->setTitle(text::trc("priceList"));
     const qsizetype priceCount = fromOverview ? m_overview->prices : m_prices.size();
     m_priceListCard->setSubtitle(countedText(priceCount, "priceCount"));
-    m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
-                              text::trc("storeKeptAsItWas"));
+    if (m_serverAway)
+        m_unreadableText->setText(text::trc("serverAwayAtStart") + QStringLiteral("\n(") + m_readFailure +
+                                  QLatin1Char(')'));
+    else
+        m_unreadableText->setText(text::trc("storeUnreadable") + QStringLiteral(": ") + m_readFailure + u'\n' +
+                                  text::trc("storeKeptAsItWas"));
     m_tryAgainButton->setText(text::trc("tryAgain"));
     m_tryAgainButton->setAccessibleName(text::trc("tryAgain"));
 }
@@ -202,6 +243,11 @@ QCoro::Task<> HomePage::_load() {
     // offers to read it again.
     m_unreadable = result.readFailure.has_value();
     m_readFailure = result.readFailure.value_or(QString());
+    m_serverAway = result.serverAway;
+    if (m_serverAway)
+        m_retryTimer->start();
+    else if (!m_storage.hasUnsavedChanges())
+        m_retryTimer->stop();
     DecodedState& state = result.state;
     if (!m_unreadable) {
         m_offers = std::move(state.offers);
@@ -240,15 +286,116 @@ QCoro::Task<bool> HomePage::_whenLoaded() {
     co_return !m_unreadable;
 }
 
+QCoro::Task<> HomePage::_refresh(QString table) {
+    if (m_refreshing) {
+        // Two different tables announced meanwhile: read everything.
+        m_refreshAgain = m_refreshWanted && m_refreshAgain != table ? QString() : table;
+        m_refreshWanted = true;
+        co_return;
+    }
+    if (m_loading || m_unreadable)
+        co_return;
+    QPointer<HomePage> self(this);
+    m_refreshing = true;
+    for (;;) {
+        QFuture<StateStorage::Refreshed> reading = m_storage.refresh(table);
+        const StateStorage::Refreshed refreshed = co_await reading;
+        if (!self)
+            co_return;
+        std::optional<StateStorage::Adopted> adopted =
+            m_storage.adoptRefreshed(m_offers, refreshed, m_openInEditor, !m_settingsOpen);
+        if (adopted) {
+            m_offers = std::move(adopted->offers);
+            if (adopted->settings)
+                m_settings = std::move(*adopted->settings);
+            if (adopted->prices)
+                m_prices = std::move(*adopted->prices);
+            redraw();
+            if (auto* archive = qobject_cast<ArchivePage*>(m_archivePage.data()))
+                archive->listChanged();
+        } else if (!m_refreshWanted) {
+            // The user changed something meanwhile: read again once that is on its way.
+            m_refreshWanted = true;
+            m_refreshAgain = table;
+        }
+        if (!m_refreshWanted)
+            break;
+        m_refreshWanted = false;
+        table = m_refreshAgain;
+    }
+    m_refreshing = false;
+}
+
 QCoro::Task<bool> HomePage::_stored(QFuture<StateStorage::SaveOutcome> writing) {
+    QPointer<HomePage> self(this);
     QPointer<ui::Navigator> navigator(&m_navigator);
-    const StateStorage::SaveOutcome error = co_await writing;
-    if (!error)
-        co_return true;
-    // Whatever screen is on top shows it: the change stays pending and goes again with the next one.
-    if (navigator && navigator->topPage())
-        navigator->topPage()->showMessage(text::trc("saveFailed") + QStringLiteral(": ") + *error, 8000);
-    co_return false;
+    const StateStorage::SaveOutcome outcome = co_await writing;
+    if (!self)
+        co_return !outcome.failure;
+    // Whatever screen is on top says what happened: a failed change stays pending and goes again
+    // with the next one.
+    QStringList messages;
+    for (const StateStorage::Renumbered& renumbered : outcome.renumbered) {
+        replaceOffer(renumbered.before, renumbered.after);
+        messages.append(text::trc("offerRenumbered").arg(renumbered.before->number, renumbered.after->number));
+    }
+    for (const OfferPtr& offer : outcome.savedAgainAsNew)
+        messages.append(text::trc("offerSavedAgainAsNew").arg(offer->number));
+    if (outcome.serverAway) {
+        messages.append(text::trc("serverAway"));
+        m_serverAway = true;
+        m_retryTimer->start();
+    } else if (outcome.failure) {
+        messages.append(text::trc("saveFailed") + QStringLiteral(": ") + *outcome.failure);
+    } else if (m_serverAway && !m_storage.hasUnsavedChanges()) {
+        messages.append(text::trc("serverBack"));
+        m_serverAway = false;
+        m_retryTimer->stop();
+    }
+    if (!messages.isEmpty() && navigator && navigator->topPage())
+        navigator->topPage()->showMessage(messages.join(u'\n'), 8000);
+    redraw();
+    bool stored = !outcome.failure;
+    for (const StateStorage::OfferConflict& conflict : outcome.conflicts) {
+        const bool resolved = co_await _resolveConflict(conflict);
+        if (!self)
+            co_return false;
+        stored = resolved && stored;
+    }
+    co_return stored;
+}
+
+QCoro::Task<bool> HomePage::_resolveConflict(StateStorage::OfferConflict conflict) {
+    using Choice = StateStorage::ConflictChoice;
+    QPointer<HomePage> self(this);
+    QWidget* over = m_navigator.topPage() ? static_cast<QWidget*>(m_navigator.topPage()) : this;
+    // Deleted only once its answer has arrived: the answer comes through the event loop.
+    QPointer<OfferConflictDialog> dialog = new OfferConflictDialog(conflict, over);
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!self)
+        co_return false;
+    const Choice choice = dialog ? dialog->choice() : Choice::SaveMineAsNew;
+    if (dialog)
+        dialog->deleteLater();
+    if (choice != Choice::Overwrite) {
+        // Theirs takes mine's place in the list; mine either goes or comes first as a new offer.
+        if (conflict.theirs)
+            replaceOffer(conflict.mine, conflict.theirs);
+        else
+            m_offers.removeOne(conflict.mine);
+        if (choice == Choice::SaveMineAsNew)
+            m_offers.prepend(conflict.mine);
+    }
+    redraw();
+    QFuture<StateStorage::SaveOutcome> writing = m_storage.resolveConflict(conflict, choice);
+    co_return co_await _stored(writing);
+}
+
+void HomePage::replaceOffer(const OfferPtr& before, const OfferPtr& after) {
+    const qsizetype position = m_offers.indexOf(before);
+    if (position >= 0)
+        m_offers[position] = after;
 }
 
 QCoro::Task<bool> HomePage::_saveAll() {
@@ -326,10 +473,19 @@ QCoro::Task<> HomePage::_editOffer(OfferPtr offer) {
     if (!m_screens.offerEditor || !offer)
         co_return;
     QPointer<HomePage> self(this);
+    // A colleague's save of this offer does not replace it under the editor: it meets the user's
+    // save as a conflict instead.
+    m_openInEditor.append(offer);
     const std::optional<Offer> saved =
         co_await m_navigator.push<Offer>(m_screens.offerEditor(*offer, m_prices, m_settings, editorHooks(offer)));
-    if (!self || !saved)
+    if (!self)
         co_return;
+    m_openInEditor.removeOne(offer);
+    if (!saved) {
+        // What others stored while it was open shows now.
+        _refresh(QStringLiteral("offers"));
+        co_return;
+    }
     const qsizetype position = m_offers.indexOf(offer); // by identity: numbers are not unique
     if (position < 0)
         co_return; // deleted meanwhile: the result is dropped
@@ -375,6 +531,7 @@ QCoro::Task<> HomePage::_openArchive() {
             _newOffer();
         });
     }
+    m_archivePage = archive;
     co_await m_navigator.pushAndWait(archive);
     if (self)
         redraw();
@@ -387,10 +544,17 @@ QCoro::Task<> HomePage::_openSettings() {
     if (!co_await loaded)
         co_return;
     QPointer<HomePage> self(this);
+    // While the settings are open, others' changes of them wait: each entry saved here wins.
+    m_settingsOpen = true;
     const std::optional<SettingsResult> result =
         co_await m_navigator.push<SettingsResult>(m_screens.settings(m_settings, m_prices, m_onLanguageChanged));
-    if (!self || !result)
+    if (!self)
         co_return;
+    m_settingsOpen = false;
+    if (!result) {
+        _refresh(QString());
+        co_return;
+    }
     m_settings = result->settings;
     m_prices = result->prices;
     QFuture<StateStorage::SaveOutcome> writing = m_storage.settingsChanged(m_settings, m_prices);

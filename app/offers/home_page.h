@@ -7,10 +7,12 @@
 #include "ui/page.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 namespace merivo {
 
@@ -69,8 +71,18 @@ private:
     // Waits for the whole load; true when the store was read. Only one choice waits at a time:
     // further ones made meanwhile are dropped (false).
     QCoro::Task<bool> _whenLoaded();
+    // Takes over what another program stored (`table` changed, empty for anything), leaving
+    // alone what is open in an editor or still to be written here. Calls that come while one
+    // runs are folded into one more round.
+    QCoro::Task<> _refresh(QString table);
     // Awaits the write of one change; a failure is shown on whatever screen is on top.
+    // Renumbered offers, offers stored again as new and conflicts (the user chooses) are settled
+    // in the list as well.
     QCoro::Task<bool> _stored(QFuture<StateStorage::SaveOutcome> writing);
+    // Asks whose version wins and writes the answer.
+    QCoro::Task<bool> _resolveConflict(StateStorage::OfferConflict conflict);
+    // `after` takes the place of `before` in the list (by identity), when it is there.
+    void replaceOffer(const OfferPtr& before, const OfferPtr& after);
     QWidget* buildUnreadableView();
     ui::MenuCard* _menuCard(const QIcon& icon, std::function<void()> action, const QString& subtitle,
                             const QString& title);
@@ -94,6 +106,18 @@ private:
     bool m_choiceWaiting = false;
     bool m_unreadable = false;
     QString m_readFailure;
+    QList<OfferPtr> m_openInEditor; // as the editors got them; a refresh leaves them as they are
+    bool m_settingsOpen = false;
+    bool m_refreshing = false;
+    QString m_refreshAgain; // what was announced while a refresh ran ("" for anything)
+    bool m_refreshWanted = false;
+    QPointer<ui::Page> m_archivePage;
+    // While the shared server does not answer, what is pending (or the first reading) is tried
+    // again every few seconds; the screen on top says so.
+    QTimer* m_retryTimer = nullptr;
+    bool m_serverAway = false;
+    bool m_retrying = false;
+    void retryNow();
 
     QStackedWidget* m_views = nullptr;
     QToolButton* m_settingsButton = nullptr;

@@ -1,5 +1,6 @@
 #include "state_storage.h"
 
+#include "core/offer_numbering.h"
 #include "core/offer_rows.h"
 
 #include <QMutexLocker>
@@ -27,6 +28,8 @@ StateStorage::StateStorage(platform::StateStore& store)
 }
 
 StateStorage::~StateStorage() {
+    if (m_watching)
+        m_store.watchForChanges({});
     m_worker.waitForDone();
     // The program ends (also on SIGTERM): what is still pending gets one more attempt.
     if (m_pending.load())
@@ -78,6 +81,7 @@ StateStorage::LoadResult StateStorage::loadOnWorker() {
     StoreResult<platform::StoredRecords> read = m_store.load();
     if (!read.ok()) {
         loaded.readFailure = read.problem().description;
+        loaded.serverAway = read.problem().kind == platform::StoreProblem::Kind::Unreachable;
         m_state.readFailure = loaded.readFailure;
         return loaded;
     }
@@ -96,7 +100,7 @@ StateStorage::LoadResult StateStorage::loadOnWorker() {
         adoptRows(read.value(), loaded);
     // Damaged rows leave the list and an earlier layout becomes the current one right away.
     if (m_state.migrationPending || !m_state.setAside.isEmpty())
-        loaded.writeFailure = writePending();
+        loaded.writeFailure = writePending().failure;
     return loaded;
 }
 
@@ -155,11 +159,12 @@ void StateStorage::adoptRows(platform::StoredRecords& records, LoadResult& loade
 
 template <typename Change> QFuture<StateStorage::SaveOutcome> StateStorage::submit(Change change) {
     ++m_inFlight;
+    ++m_changeCount;
     return QtConcurrent::run(&m_worker, [this, change = std::move(change)]() mutable -> SaveOutcome {
         SaveOutcome outcome;
         if (m_state.readFailure) {
-            outcome = QStringLiteral("the stored data could not be read (%1), so nothing is written over it")
-                          .arg(*m_state.readFailure);
+            outcome.failure = QStringLiteral("the stored data could not be read (%1), so nothing is written over it")
+                                  .arg(*m_state.readFailure);
         } else {
             change(m_state);
             outcome = writePending();
@@ -201,6 +206,7 @@ QFuture<StateStorage::SaveOutcome> StateStorage::offerDeleted(const OfferPtr& of
         if (key.id.isEmpty())
             return;
         state.offers.remove(key.id);
+        state.conflicts.remove(key.id);
         // A row never written needs no removal.
         if (state.revisions.contains(key.id))
             state.deletedOffers.insert(key.id);
@@ -219,63 +225,163 @@ QFuture<StateStorage::SaveOutcome> StateStorage::retry() {
     ++m_inFlight;
     return QtConcurrent::run(&m_worker, [this]() -> SaveOutcome {
         // A store that could not be read took no change, so none is pending.
-        const SaveOutcome outcome = m_state.readFailure ? std::nullopt : writePending();
+        const SaveOutcome outcome = m_state.readFailure ? SaveOutcome{} : writePending();
         --m_inFlight;
         return outcome;
     });
 }
 
-// Everything pending goes in one write. Only what differs from what is stored is written: an
-// offer its row, the price list the entries that changed.
-StateStorage::SaveOutcome StateStorage::writePending() {
-    StoreChanges changes;
-    changes.completesMigration = m_state.migrationPending;
-    changes.setAside = m_state.setAside;
-    changes.deletedOffers = QStringList(m_state.deletedOffers.cbegin(), m_state.deletedOffers.cend());
-    for (auto it = m_state.offers.cbegin(); it != m_state.offers.cend(); ++it)
-        changes.offers.append(offerRow(it.key(), it->position, m_state.revisions.value(it.key(), 0), *it->offer));
-    QList<QByteArray> priceTexts;
-    if (m_state.prices) {
-        changes.prices.emplace();
-        for (const PriceItem& entry : *m_state.prices)
-            priceTexts.append(recordText(entry));
-        for (qsizetype i = 0; i < priceTexts.size(); ++i) {
-            if (i >= m_state.storedPrices.size() || m_state.storedPrices[i] != priceTexts[i])
-                changes.prices->append({static_cast<int>(i), priceTexts[i]});
+QFuture<StateStorage::SaveOutcome> StateStorage::resolveConflict(const OfferConflict& conflict, ConflictChoice choice) {
+    RowKey key;
+    RowKey newKey;
+    {
+        QMutexLocker lock(&m_keysMutex);
+        key = m_keys.value(conflict.mine.get());
+        if (choice != ConflictChoice::Overwrite) {
+            m_keys.remove(conflict.mine.get());
+            if (conflict.theirs)
+                m_keys.insert(conflict.theirs.get(), key);
         }
-        if (priceTexts.size() < m_state.storedPrices.size())
-            changes.priceCount = static_cast<int>(priceTexts.size());
-        if (changes.prices->isEmpty())
-            changes.prices.reset();
+        if (choice == ConflictChoice::SaveMineAsNew) {
+            newKey = {newRowId(), --m_headPosition};
+            m_keys.insert(conflict.mine.get(), newKey);
+        }
     }
-    std::optional<QByteArray> settingsText;
-    if (m_state.settings) {
-        settingsText = recordText(*m_state.settings);
-        if (settingsText != m_state.storedSettings)
-            changes.settings = settingsText;
-    }
+    return submit([key, newKey, choice](WorkerState& state) {
+        if (!state.conflicts.contains(key.id))
+            return;
+        const HeldOffer held = state.conflicts.take(key.id);
+        // Whatever the choice, the stored row is now known at its current revision.
+        state.revisions.insert(key.id, held.storedRevision);
+        if (choice == ConflictChoice::Overwrite)
+            state.offers.insert(key.id, held.mine);
+        else if (choice == ConflictChoice::SaveMineAsNew)
+            state.offers.insert(newKey.id, {held.mine.offer, newKey.position});
+    });
+}
 
-    const StoreResult<> written = m_store.apply(changes);
-    if (!written.ok()) {
-        m_pending = true;
-        return written.problem().description;
+// Everything pending goes in one write. Only what differs from what is stored is written: an
+// offer its row, the price list the entries that changed. An offer the store refuses because of
+// what others did meanwhile is settled (renumbered, stored again as new, or held for the user's
+// choice) and the rest is written without it.
+StateStorage::SaveOutcome StateStorage::writePending() {
+    SaveOutcome outcome;
+    // Each round settles one refused offer; a store refusing more than this is reported.
+    for (int round = 0; round < 100; ++round) {
+        StoreChanges changes;
+        changes.completesMigration = m_state.migrationPending;
+        changes.setAside = m_state.setAside;
+        changes.deletedOffers = QStringList(m_state.deletedOffers.cbegin(), m_state.deletedOffers.cend());
+        for (auto it = m_state.offers.cbegin(); it != m_state.offers.cend(); ++it)
+            changes.offers.append(offerRow(it.key(), it->position, m_state.revisions.value(it.key(), 0), *it->offer));
+        QList<QByteArray> priceTexts;
+        if (m_state.prices) {
+            changes.prices.emplace();
+            for (const PriceItem& entry : *m_state.prices)
+                priceTexts.append(recordText(entry));
+            for (qsizetype i = 0; i < priceTexts.size(); ++i) {
+                if (i >= m_state.storedPrices.size() || m_state.storedPrices[i] != priceTexts[i])
+                    changes.prices->append({static_cast<int>(i), priceTexts[i]});
+            }
+            if (priceTexts.size() < m_state.storedPrices.size())
+                changes.priceCount = static_cast<int>(priceTexts.size());
+            if (changes.prices->isEmpty())
+                changes.prices.reset();
+        }
+        std::optional<QByteArray> settingsText;
+        if (m_state.settings) {
+            settingsText = recordText(*m_state.settings);
+            if (settingsText != m_state.storedSettings)
+                changes.settings = settingsText;
+        }
+
+        const StoreResult<> written = m_store.apply(changes);
+        if (!written.ok()) {
+            if (settleRefusedOffer(written.problem(), outcome))
+                continue;
+            outcome.failure = written.problem().description;
+            outcome.serverAway = written.problem().kind == platform::StoreProblem::Kind::Unreachable;
+            m_pending = true;
+            return outcome;
+        }
+        for (const platform::OfferRow& row : changes.offers)
+            m_state.revisions.insert(row.id, row.revision + 1);
+        for (const QString& id : changes.deletedOffers)
+            m_state.revisions.remove(id);
+        if (m_state.prices)
+            m_state.storedPrices = priceTexts;
+        if (settingsText)
+            m_state.storedSettings = settingsText;
+        m_state.migrationPending = false;
+        m_state.offers.clear();
+        m_state.deletedOffers.clear();
+        m_state.prices.reset();
+        m_state.settings.reset();
+        m_state.setAside.clear();
+        m_pending = !m_state.conflicts.isEmpty();
+        return outcome;
     }
-    for (const platform::OfferRow& row : changes.offers)
-        m_state.revisions.insert(row.id, row.revision + 1);
-    for (const QString& id : changes.deletedOffers)
-        m_state.revisions.remove(id);
-    if (m_state.prices)
-        m_state.storedPrices = priceTexts;
-    if (settingsText)
-        m_state.storedSettings = settingsText;
-    m_state.migrationPending = false;
-    m_state.offers.clear();
-    m_state.deletedOffers.clear();
-    m_state.prices.reset();
-    m_state.settings.reset();
-    m_state.setAside.clear();
-    m_pending = false;
-    return std::nullopt;
+    outcome.failure = QStringLiteral("the store kept refusing the offers as changed meanwhile");
+    m_pending = true;
+    return outcome;
+}
+
+bool StateStorage::settleRefusedOffer(const platform::StoreProblem& problem, SaveOutcome& outcome) {
+    using Kind = platform::StoreProblem::Kind;
+    if ((problem.kind != Kind::Conflict && problem.kind != Kind::NumberTaken) ||
+        !m_state.offers.contains(problem.offerId))
+        return false;
+    if (problem.kind == Kind::NumberTaken) {
+        renumber(m_state.offers[problem.offerId], outcome);
+        return true;
+    }
+    PendingOffer mine = m_state.offers.take(problem.offerId);
+    if (!problem.storedOffer) {
+        // Deleted by someone else: what the user saved comes back as a new offer in its place.
+        m_state.revisions.remove(problem.offerId);
+        const RowKey key{newRowId(), mine.position};
+        {
+            QMutexLocker lock(&m_keysMutex);
+            m_keys.insert(mine.offer.get(), key);
+        }
+        m_state.offers.insert(key.id, mine);
+        outcome.savedAgainAsNew.append(mine.offer);
+        return true;
+    }
+    OfferConflict conflict{mine.offer, nullptr, problem.changedBy, problem.storedOffer->changedAt};
+    QList<UnreadableEntry> unreadable;
+    if (std::optional<Offer> theirs = decodeStoredOffer(problem.storedOffer->json, unreadable))
+        conflict.theirs = std::make_shared<const Offer>(std::move(*theirs));
+    m_state.conflicts.insert(problem.offerId, {mine, problem.storedOffer->revision});
+    outcome.conflicts.append(conflict);
+    return true;
+}
+
+// The next free number of the offer's month among everything stored now; the store checks it
+// again in the write, so a number taken once more meanwhile only leads to another round.
+void StateStorage::renumber(PendingOffer& pending, SaveOutcome& outcome) {
+    const StoreResult<QList<platform::OfferRow>> stored = m_store.loadOfferColumns();
+    QStringList numbers;
+    if (stored.ok()) {
+        for (const platform::OfferRow& row : stored.value())
+            numbers.append(row.columns.number);
+    }
+    numbers.append(pending.offer->number);
+    auto renamed = std::make_shared<Offer>(*pending.offer);
+    renamed->number = nextFreeNumber(pending.offer->number, numbers, QDateTime::currentDateTime());
+    const OfferPtr after = std::move(renamed);
+    {
+        QMutexLocker lock(&m_keysMutex);
+        m_keys.insert(after.get(), m_keys.value(pending.offer.get()));
+    }
+    // Renumbered again in a later round: the list still shows the first offer's number.
+    auto earlier = std::find_if(outcome.renumbered.begin(), outcome.renumbered.end(),
+                                [&](const Renumbered& each) { return each.after == pending.offer; });
+    if (earlier != outcome.renumbered.end())
+        earlier->after = after;
+    else
+        outcome.renumbered.append({pending.offer, after});
+    pending.offer = after;
 }
 
 } // namespace merivo

@@ -1,5 +1,6 @@
 #include "postgres_state_store.h"
 
+#include "change_listener.h"
 #include "connection_verdict.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -17,11 +18,24 @@ using platform::StoreResult;
 
 namespace {
 
-QString conflictText(const server::Conflict& conflict) {
-    if (conflict.deleted)
-        return QStringLiteral("the offer was deleted on the server meanwhile");
-    return QStringLiteral("the offer was changed meanwhile by %1 at %2")
-        .arg(conflict.by, conflict.at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy. HH:mm")));
+StoreProblem conflictProblem(const server::Conflict& conflict) {
+    StoreProblem problem(StoreProblem::Kind::Conflict,
+                         conflict.stored ? QStringLiteral("the offer was changed meanwhile by %1 at %2")
+                                               .arg(conflict.by, conflict.stored->changedAt.toLocalTime().toString(
+                                                                     QStringLiteral("dd.MM.yyyy. HH:mm")))
+                                         : QStringLiteral("the offer was deleted on the server meanwhile"));
+    problem.offerId = conflict.offerId;
+    problem.storedOffer = conflict.stored;
+    problem.changedBy = conflict.by;
+    return problem;
+}
+
+// A server that does not answer (or went away mid-statement) is told apart from one that refused:
+// the first may well answer when asked again.
+StoreProblem problemOf(const ServerConnectionFailure& failure, StoreProblem::Kind otherwise) {
+    const QString text = failure.text();
+    const bool away = verdictForConnectionFailure(text) == platform::ConnectionVerdict::Unreachable;
+    return StoreProblem(away ? StoreProblem::Kind::Unreachable : otherwise, text);
 }
 
 } // namespace
@@ -40,10 +54,17 @@ PostgresStateStore::PostgresStateStore(platform::SharedServer server, QString pa
     , m_author(m_server.user + QLatin1Char('@') + QSysInfo::machineHostName()) {}
 
 PostgresStateStore::~PostgresStateStore() {
+    m_listener.reset();
     for (const QString& name : QSqlDatabase::connectionNames()) {
         if (name.startsWith(m_connectionPrefix))
             QSqlDatabase::removeDatabase(name);
     }
+}
+
+void PostgresStateStore::watchForChanges(std::function<void(const QString& table)> changed) {
+    m_listener.reset();
+    if (changed)
+        m_listener = std::make_unique<ServerChangeListener>(m_server, m_password, std::move(changed));
 }
 
 QString PostgresStateStore::location() const {
@@ -82,7 +103,7 @@ StoreResult<QSqlDatabase> PostgresStateStore::open() {
         return db;
     } catch (const ServerConnectionFailure& failure) {
         dropConnection();
-        return StoreProblem{StoreProblem::Kind::Unreadable, failure.text()};
+        return problemOf(failure, StoreProblem::Kind::Unreadable);
     } catch (const NewerServerSchema& newer) {
         dropConnection();
         return StoreProblem{
@@ -96,15 +117,19 @@ StoreResult<T> PostgresStateStore::withConnection(StoreProblem::Kind failureKind
     bool broken = false;
     StoreResult<T> result = [&]() -> StoreResult<T> {
         StoreResult<QSqlDatabase> opened = open();
-        if (!opened.ok())
-            return StoreProblem{failureKind, opened.problem().description};
+        if (!opened.ok()) {
+            StoreProblem problem = opened.problem();
+            if (problem.kind != StoreProblem::Kind::Unreachable)
+                problem.kind = failureKind;
+            return problem;
+        }
         QSqlDatabase& db = opened.value();
         try {
             return work(db);
         } catch (const ServerConnectionFailure& failure) {
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             broken = true;
-            return StoreProblem{failureKind, failure.text()};
+            return problemOf(failure, failureKind);
         }
     }();
     // A connection that failed is opened afresh next time (the server may have restarted); the
@@ -149,11 +174,14 @@ StoreResult<> PostgresStateStore::apply(const platform::StoreChanges& changes) {
             server::writeChanges(db, changes, m_author);
         } catch (const server::Conflict& conflict) {
             runStatement(db, QStringLiteral("ROLLBACK"));
-            return StoreProblem{StoreProblem::Kind::Conflict, conflictText(conflict)};
+            return conflictProblem(conflict);
         } catch (const server::NumberTaken& taken) {
             runStatement(db, QStringLiteral("ROLLBACK"));
-            return StoreProblem{StoreProblem::Kind::Conflict,
-                                QStringLiteral("the number %1 was given to another offer meanwhile").arg(taken.number)};
+            StoreProblem problem(
+                StoreProblem::Kind::NumberTaken,
+                QStringLiteral("the number %1 was given to another offer meanwhile").arg(taken.number));
+            problem.offerId = taken.offerId;
+            return problem;
         }
         runStatement(db, QStringLiteral("COMMIT"));
         return {};

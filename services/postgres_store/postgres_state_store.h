@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 namespace merivo::services {
+
+class ServerChangeListener;
 
 // The program's state on the firm's shared PostgreSQL server: the same rows as the local SQLite
 // store (`offers`, `prices`, `settings`, `set_aside`), made and brought up to date at first use.
@@ -25,6 +28,8 @@ public:
     platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
     platform::StoreResult<platform::StoredRecords> loadOverview() override;
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
+    // Listens on a connection of its own to the server's announcements.
+    void watchForChanges(std::function<void(const QString& table)> changed) override;
     // postgresql://user@host:port/database, without the password.
     QString location() const override;
 
@@ -48,6 +53,7 @@ private:
     QString m_connectionPrefix;
     QString m_author;
     std::atomic<bool> m_schemaChecked = false;
+    std::unique_ptr<ServerChangeListener> m_listener;
 };
 
 // The address of a shared store, without a password, as messages show it.

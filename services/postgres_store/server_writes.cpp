@@ -50,15 +50,22 @@ QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     return rows;
 }
 
-// The row as it stands now, to tell a changed offer from a deleted one and to name who changed it.
+// The row as it stands now, to tell a changed offer from a deleted one, to name who changed it
+// and to offer the user the colleague's version.
 Conflict conflictFor(QSqlDatabase& db, const QString& id) {
     QSqlQuery query(db);
-    prepareStatement(query, QStringLiteral("SELECT changed_by, changed_at FROM offers WHERE id = ?"));
+    prepareStatement(
+        query,
+        QStringLiteral("SELECT %1, json, changed_by FROM offers WHERE id = ?").arg(QString::fromLatin1(offerColumns)));
     query.addBindValue(id);
     runStatement(query);
-    if (!query.next())
-        return {id, true, {}, {}};
-    return {id, false, query.value(0).toString(), query.value(1).toDateTime().toUTC()};
+    Conflict conflict{id, std::nullopt, QString()};
+    if (query.next()) {
+        conflict.stored = offerRowAt(query);
+        conflict.stored->json = query.value(12).toString().toUtf8();
+        conflict.by = query.value(13).toString();
+    }
+    return conflict;
 }
 
 void settleNumber(QSqlDatabase& db, const platform::OfferRow& row, bool& locked) {
@@ -110,7 +117,7 @@ bool alreadyStored(QSqlDatabase& db, const platform::OfferRow& row) {
     return query.next();
 }
 
-void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const QString& author) {
+void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const QString& author, bool checkNumbers) {
     if (rows.isEmpty())
         return;
     QSqlQuery insert(db);
@@ -131,7 +138,7 @@ void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const 
     bool locked = false;
     for (const platform::OfferRow& row : rows) {
         const bool isNew = row.revision == 0;
-        if (isNew)
+        if (isNew && checkNumbers)
             settleNumber(db, row, locked);
         QSqlQuery& query = isNew ? insert : update;
         bindColumns(query, row, author);
@@ -190,7 +197,9 @@ void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const
         remove.bindValue(0, id);
         runStatement(remove);
     }
-    writeOffers(db, changes.offers, author);
+    // An archive brought over from the earlier layout or from another store keeps its numbers as
+    // they were, repeats included.
+    writeOffers(db, changes.offers, author, !changes.completesMigration && !changes.keepsNumbers);
     writePrices(db, changes);
     if (changes.settings) {
         QSqlQuery query(db);

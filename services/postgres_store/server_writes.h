@@ -7,13 +7,12 @@
 
 namespace merivo::services::server {
 
-// A written offer row was not at the revision the write named: changed by a colleague, or
-// deleted meanwhile (`deleted`). `by` and `at` say who changed it last and when.
+// A written offer row was not at the revision the write named: changed by a colleague (`stored`
+// is the row as it stands now, written last by `by`), or deleted meanwhile (no `stored`).
 struct Conflict {
     QString offerId;
-    bool deleted = false;
+    std::optional<platform::OfferRow> stored;
     QString by;
-    QDateTime at;
 };
 
 // A new offer's number was handed out to another offer meanwhile.
@@ -22,7 +21,9 @@ struct NumberTaken {
     QString number;
 };
 
-// Writes the changes inside the caller's transaction. `author` is stored with each offer row
+// Writes the changes inside the caller's transaction. New offers' numbers are checked against
+// everyone's, except while a store of the earlier layout is brought over as it was. `author` is stored with each offer
+// row
 // ("ana@laptop-ured"). Throws ServerConnectionFailure, Conflict or NumberTaken; the caller rolls
 // back.
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author);

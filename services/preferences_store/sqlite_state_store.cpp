@@ -20,6 +20,8 @@ using platform::StoredRecords;
 using platform::StoreProblem;
 using platform::StoreResult;
 using sqlite::Conflict;
+using sqlite::offerColumns;
+using sqlite::offerRowAt;
 using sqlite::SqlFailure;
 
 namespace {
@@ -39,26 +41,6 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
     "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)",
 };
-
-const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
-                                 "grand_total, status";
-
-OfferRow offerRowAt(const QSqlQuery& query) {
-    OfferRow row;
-    row.id = query.value(0).toString();
-    row.position = query.value(1).toLongLong();
-    row.revision = query.value(2).toLongLong();
-    row.changedAt = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
-    row.columns.number = query.value(4).toString();
-    row.columns.date = query.value(5).toString();
-    row.columns.time = query.value(6).toString();
-    row.columns.client = query.value(7).toString();
-    row.columns.object = query.value(8).toString();
-    row.columns.currency = query.value(9).toString();
-    row.columns.grandTotal = query.value(10).toDouble();
-    row.columns.status = query.value(11).toString();
-    return row;
-}
 
 // The JSON forms are read as their stored UTF-8 bytes (a blob), without a round trip through UTF-16.
 QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
@@ -289,7 +271,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
         m_schemaChecked = true;
     } catch (const Conflict& conflict) {
         sqlite::rollback(db);
-        return StoreProblem{StoreProblem::Kind::Conflict, conflict.description};
+        return conflict.problem;
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
         return StoreProblem{StoreProblem::Kind::WriteRefused, failure.description};

@@ -47,7 +47,61 @@ bool hasTable(QSqlDatabase& db, const QString& name) {
     return query.next();
 }
 
+const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
+                                 "grand_total, status";
+
+OfferRow offerRowAt(const QSqlQuery& query) {
+    OfferRow row;
+    row.id = query.value(0).toString();
+    row.position = query.value(1).toLongLong();
+    row.revision = query.value(2).toLongLong();
+    row.changedAt = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
+    row.columns.number = query.value(4).toString();
+    row.columns.date = query.value(5).toString();
+    row.columns.time = query.value(6).toString();
+    row.columns.client = query.value(7).toString();
+    row.columns.object = query.value(8).toString();
+    row.columns.currency = query.value(9).toString();
+    row.columns.grandTotal = query.value(10).toDouble();
+    row.columns.status = query.value(11).toString();
+    return row;
+}
+
 namespace {
+
+using platform::StoreProblem;
+
+// The row as it is stored now, for the user to choose between it and the refused write.
+Conflict conflictFor(QSqlDatabase& db, const OfferRow& written) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT %1, CAST(json AS BLOB) FROM offers WHERE id = ?")
+                      .arg(QString::fromLatin1(offerColumns)));
+    query.addBindValue(written.id);
+    run(query);
+    StoreProblem problem(StoreProblem::Kind::Conflict, QStringLiteral("the offer was deleted meanwhile"));
+    problem.offerId = written.id;
+    if (query.next()) {
+        problem.description = QStringLiteral("the offer was changed meanwhile");
+        problem.storedOffer = offerRowAt(query);
+        problem.storedOffer->json = query.value(12).toByteArray();
+    }
+    return {problem};
+}
+
+// A new offer's number is settled inside the transaction that stores it.
+void checkNumberIsFree(QSqlDatabase& db, const OfferRow& row) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM offers WHERE number = ? AND id <> ? LIMIT 1"));
+    query.addBindValue(row.columns.number);
+    query.addBindValue(row.id);
+    run(query);
+    if (!query.next())
+        return;
+    StoreProblem problem(StoreProblem::Kind::NumberTaken,
+                         QStringLiteral("the number %1 belongs to another offer").arg(row.columns.number));
+    problem.offerId = row.id;
+    throw Conflict{problem};
+}
 
 // Qt binds a null text as NULL; an empty column is stored as an empty text.
 QString text(const QString& value) {
@@ -70,7 +124,7 @@ void bindColumns(QSqlQuery& query, const OfferRow& row, const QString& changedAt
     query.bindValue(QStringLiteral(":json"), text(QString::fromUtf8(row.json)));
 }
 
-void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& changedAt) {
+void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& changedAt, bool checkNumbers) {
     if (rows.isEmpty())
         return;
     QSqlQuery insert(db);
@@ -84,12 +138,13 @@ void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& c
         "number = :number, date = :date, time = :time, client = :client, object = :object, currency = :currency, "
         "grand_total = :grand_total, status = :status, json = :json WHERE id = :id AND revision = :revision"));
     for (const OfferRow& row : rows) {
+        if (row.revision == 0 && checkNumbers)
+            checkNumberIsFree(db, row);
         QSqlQuery& query = row.revision == 0 ? insert : update;
         bindColumns(query, row, changedAt);
         run(query);
         if (query.numRowsAffected() != 1)
-            throw Conflict{row.revision == 0 ? QStringLiteral("an offer with the same key is already stored")
-                                             : QStringLiteral("an offer was changed or deleted meanwhile")};
+            throw conflictFor(db, row);
     }
 }
 
@@ -144,7 +199,9 @@ void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const
         remove.bindValue(0, id);
         run(remove);
     }
-    writeOffers(db, changes.offers, stamp);
+    // An archive brought over from the earlier layout or from another store keeps its numbers as
+    // they were, repeats included.
+    writeOffers(db, changes.offers, stamp, !changes.completesMigration && !changes.keepsNumbers);
     writePrices(db, changes);
     if (changes.settings) {
         QSqlQuery query(db);

@@ -17,10 +17,15 @@ struct SqlFailure {
     QString description;
 };
 
-// A written row was not at the revision the write named.
+// A written row was not at the revision the write named (kind Conflict, with the row as it is
+// stored now), or a new offer's number is another offer's (kind NumberTaken).
 struct Conflict {
-    QString description;
+    platform::StoreProblem problem;
 };
+
+// The columns an offer row is read with, in the order offerRowAt takes them.
+extern const char* const offerColumns;
+platform::OfferRow offerRowAt(const QSqlQuery& query);
 
 QString describe(const QSqlError& error);
 

@@ -84,7 +84,12 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "logoEmpty", "logoNotImage", "emailBodySaved", "emailProgramFailed", "exportUnavailable", "noFileDialog",
         "noDocumentsFolder", "noDownloadsFolder", "noPicturesFolder", "noFolderToSaveInto", "folderNotCreated",
         "fileNotWritten", "printUnreadable", "printPagesMissing", "printerNotStarted", "printerRefusedPage",
-        "printerNotFinished", "printNotPdf", "emptyPriceListHint"};
+        "printerNotFinished", "printNotPdf", "emptyPriceListHint",
+        // Two people saving the same offer
+        "conflictTitle", "conflictSaved", "conflictQuestion", "keepTheirs", "keepTheirsHint", "saveMineAsNew",
+        "saveMineAsNewHint", "overwriteTheirs", "overwriteTheirsHint", "offerSavedAgainAsNew", "offerRenumbered",
+        // The shared server not answering
+        "serverAway", "serverBack", "serverAwayAtStart"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

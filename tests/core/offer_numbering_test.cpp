@@ -93,3 +93,19 @@ TEST(OfferNumbering, ADuplicateKeepsTheContentAndIsStampedAsANewDraft) {
     expected.status = OfferStatus::draft;
     EXPECT_EQ(writeJson(JsonValue(copy.toJson())), writeJson(JsonValue(expected.toJson())));
 }
+
+TEST(OfferNumbering, ATakenNumberGivesWayToTheNextFreeOneOfItsMonth) {
+    const QStringList inUse{QStringLiteral("03/12.26"), QStringLiteral("07/12.26"), QStringLiteral("09/11.26")};
+    struct Case {
+        const char* taken;
+        const char* expected;
+    } cases[] = {
+        {"03/12.26", "08/12.26"},                           // the month of the taken number, not the current one
+        {"09/11.26", "10/11.26"}, {"01/01.27", "01/01.27"}, // a month nobody used yet starts at 01
+        {"Ponuda 5", "01/05.24"},                           // no month's form: the current month's next number
+        {"x/12.26", "01/05.24"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nextFreeNumber(QString::fromUtf8(c.taken), inUse, at(2024, 5, 31)).toStdString(), c.expected)
+            << c.taken;
+}

@@ -27,7 +27,7 @@ public:
         }
         QMutexLocker lock(&m_mutex);
         if (!m_readFailure.isEmpty())
-            return platform::StoreProblem{platform::StoreProblem::Kind::Unreadable, m_readFailure};
+            return platform::StoreProblem{m_readFailureKind, m_readFailure};
         platform::StoredRecords records;
         records.offers = sortedOffers();
         records.settings = m_settings;
@@ -64,7 +64,7 @@ public:
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override {
         QMutexLocker lock(&m_mutex);
         if (!m_writeFailure.isEmpty())
-            return platform::StoreProblem{platform::StoreProblem::Kind::WriteRefused, m_writeFailure};
+            return platform::StoreProblem{m_writeFailureKind, m_writeFailure};
         if (m_legacy && !changes.completesMigration)
             return platform::StoreProblem{platform::StoreProblem::Kind::WriteRefused, QStringLiteral("not migrated")};
         QHash<QString, platform::OfferRow> offers = m_offers;
@@ -78,8 +78,22 @@ public:
             offers.remove(id);
         for (platform::OfferRow row : changes.offers) {
             const bool stored = offers.contains(row.id);
-            if (stored != (row.revision > 0) || (stored && offers[row.id].revision != row.revision))
-                return platform::StoreProblem{platform::StoreProblem::Kind::Conflict, QStringLiteral("conflict")};
+            if (stored != (row.revision > 0) || (stored && offers[row.id].revision != row.revision)) {
+                platform::StoreProblem conflict(platform::StoreProblem::Kind::Conflict, QStringLiteral("conflict"));
+                conflict.offerId = row.id;
+                if (stored)
+                    conflict.storedOffer = offers[row.id];
+                conflict.changedBy = m_changedBy;
+                return conflict;
+            }
+            const bool numberTaken = std::any_of(offers.cbegin(), offers.cend(), [&](const platform::OfferRow& other) {
+                return other.id != row.id && other.columns.number == row.columns.number;
+            });
+            if (row.revision == 0 && numberTaken && !changes.completesMigration && !changes.keepsNumbers) {
+                platform::StoreProblem taken(platform::StoreProblem::Kind::NumberTaken, QStringLiteral("taken"));
+                taken.offerId = row.id;
+                return taken;
+            }
             ++row.revision;
             offers.insert(row.id, row);
         }
@@ -99,6 +113,21 @@ public:
     }
 
     QString location() const override { return QStringLiteral("memory"); }
+
+    void watchForChanges(std::function<void(const QString& table)> changed) override {
+        QMutexLocker lock(&m_mutex);
+        m_watcher = std::move(changed);
+    }
+    // Tells the watcher that `table` changed, as a shared server announces another program's save.
+    void announce(const QString& table) {
+        std::function<void(const QString&)> watcher;
+        {
+            QMutexLocker lock(&m_mutex);
+            watcher = m_watcher;
+        }
+        if (watcher)
+            watcher(table);
+    }
 
     // Seeds a stored value as rows: the elements of an array each become a row, in order.
     void put(const QString& key, const QString& text) {
@@ -180,14 +209,23 @@ public:
         m_writeFailure.clear();
         m_readFailure.clear();
     }
+    // Who a conflict names as the last writer.
+    void setChangedBy(const QString& who) {
+        QMutexLocker lock(&m_mutex);
+        m_changedBy = who;
+    }
     // Every later call fails with `reason`; an empty reason ends the failures.
-    void failWrites(const QString& reason) {
+    void failWrites(const QString& reason,
+                    platform::StoreProblem::Kind kind = platform::StoreProblem::Kind::WriteRefused) {
         QMutexLocker lock(&m_mutex);
         m_writeFailure = reason;
+        m_writeFailureKind = kind;
     }
-    void failReads(const QString& reason) {
+    void failReads(const QString& reason,
+                   platform::StoreProblem::Kind kind = platform::StoreProblem::Kind::Unreadable) {
         QMutexLocker lock(&m_mutex);
         m_readFailure = reason;
+        m_readFailureKind = kind;
     }
     // load() waits until releaseLoads(): what the program does before the whole store is read.
     void holdLoads() {

@@ -2,6 +2,7 @@
 // edited / deleted offers and settings, and what reaches the store.
 
 #include "offers/home_page.h"
+#include "offers/offer_conflict_dialog.h"
 
 #include "core/catalogue.h"
 #include "fakes/fake_clock.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace merivo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -487,4 +489,187 @@ TEST_F(HomePageTest, AStatusChosenInTheArchiveIsStoredAndTheOpenOffersCounted) {
     archive->goBack();
     QTest::qWait(20);
     EXPECT_EQ(card("archive")->note(), QStringLiteral("otvorene: 1"));
+}
+
+namespace {
+
+// A colleague's save of the stored row `id`: the client changes and the revision goes up by one.
+void colleagueSaves(test::FakeStateStore& store, const QString& id, const QString& client) {
+    platform::OfferRow row;
+    for (const platform::OfferRow& each : store.offerRows()) {
+        if (each.id == id)
+            row = each;
+    }
+    QJsonObject offer = QJsonDocument::fromJson(row.json).object();
+    offer.insert(QStringLiteral("client"), client);
+    row.json = QJsonDocument(offer).toJson(QJsonDocument::Compact);
+    platform::StoreChanges changes;
+    changes.offers = {row};
+    ASSERT_TRUE(store.apply(changes).ok());
+}
+
+QStringList storedClients(test::FakeStateStore& store) {
+    QStringList clients;
+    for (const platform::OfferRow& row : store.offerRows())
+        clients.append(QJsonDocument::fromJson(row.json).object().value(u"client").toString());
+    return clients;
+}
+
+} // namespace
+
+// Someone else saved the offer while it was open here: nothing is written until the user has
+// chosen whose version wins, and the list and the store then follow the choice.
+TEST_F(HomePageTest, AnOfferSavedByAColleagueMeanwhileWaitsForTheUsersChoice) {
+    using Choice = StateStorage::ConflictChoice;
+    struct Case {
+        Choice choice;
+        QStringList listed;  // the clients in the list, newest first
+        QStringList numbers; // and their numbers
+    } cases[] = {
+        {Choice::KeepTheirs, {u"Colleague"_s, u""_s}, {u"02/05.24"_s, u"01/05.24"_s}},
+        {Choice::Overwrite, {u"Mine"_s, u""_s}, {u"02/05.24"_s, u"01/05.24"_s}},
+        {Choice::SaveMineAsNew, {u"Mine"_s, u"Colleague"_s, u""_s}, {u"03/05.24"_s, u"02/05.24"_s, u"01/05.24"_s}},
+    };
+    for (const Case& c : cases) {
+        store.clear();
+        store.put(offersKey(), storedOffersText(2));
+        store.setChangedBy(QStringLiteral("ana@laptop-ured"));
+        start();
+        card("archive")->click();
+        QCoro::Task<> editing = onEdit(home().offers()[0]);
+        colleagueSaves(store, QStringLiteral("seeded-0"), QStringLiteral("Colleague"));
+        Offer mine = editorGot;
+        mine.client = QStringLiteral("Mine");
+        editor->finishWith(mine);
+
+        OfferConflictDialog* dialog = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (dialog = app->findChild<OfferConflictDialog*>()) != nullptr; }, 5000));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("dialogContent"))->text().contains(u"ana@laptop-ured"));
+        EXPECT_TRUE(home().hasUnsavedChanges());
+        dialog->button(c.choice)->click();
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !home().hasUnsavedChanges(); }, 5000));
+        QStringList listed, numbers;
+        for (const OfferPtr& offer : home().offers()) {
+            listed.append(offer->client);
+            numbers.append(offer->number);
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(storedClients(store), c.listed);
+        app.reset();
+    }
+}
+
+// Deleted by someone else while open here: saving brings it back as a new offer, and says so.
+TEST_F(HomePageTest, AnOfferDeletedMeanwhileComesBackAsANewOfferWithAMessage) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("archive")->click();
+    QCoro::Task<> editing = onEdit(home().offers()[1]);
+    platform::StoreChanges deletion;
+    deletion.deletedOffers = {QStringLiteral("seeded-1")};
+    ASSERT_TRUE(store.apply(deletion).ok());
+    editor->finishWith(editorGot);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return archive->messageBar()->isVisible(); }, 5000));
+    EXPECT_EQ(archive->messageBar()->text(), text::trc("offerSavedAgainAsNew").arg(u"01/05.24"_s));
+    EXPECT_FALSE(home().hasUnsavedChanges());
+    const QList<platform::OfferRow> rows = store.offerRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_NE(rows[1].id, QStringLiteral("seeded-1"));
+    EXPECT_EQ(rows[1].columns.number, QStringLiteral("01/05.24"));
+}
+
+// A number another program took after the editor opened: the offer is stored under the next
+// free one, the list shows it, and the user is told.
+TEST_F(HomePageTest, ANewOfferWhoseNumberWasTakenGetsTheNextFreeOneAndTheUserIsTold) {
+    store.put(offersKey(), storedOffersText(1));
+    clock.set(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+    start();
+    card("new")->click();
+    ASSERT_EQ(editorGot.number, QStringLiteral("02/05.24"));
+    platform::OfferRow colleagues;
+    colleagues.id = QStringLiteral("colleague");
+    colleagues.position = -5;
+    colleagues.json = "{\"number\":\"02/05.24\"}";
+    colleagues.columns.number = QStringLiteral("02/05.24");
+    platform::StoreChanges changes;
+    changes.offers = {colleagues};
+    ASSERT_TRUE(store.apply(changes).ok());
+    editor->finishWith(editorGot);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().messageBar()->isVisible(); }, 5000));
+    EXPECT_EQ(home().messageBar()->text(), text::trc("offerRenumbered").arg(u"02/05.24"_s, u"03/05.24"_s));
+    EXPECT_EQ(home().offers()[0]->number, QStringLiteral("03/05.24"));
+    QStringList stored;
+    for (const platform::OfferRow& row : store.offerRows())
+        stored.append(row.columns.number);
+    EXPECT_EQ(stored, (QStringList{u"02/05.24"_s, u"03/05.24"_s, u"01/05.24"_s}));
+}
+
+// A colleague's saves reach the list and the counts; the offer open in the editor stays as the
+// editor got it until the user is done with it.
+TEST_F(HomePageTest, AColleaguesSavesShowWithoutDisturbingTheOpenEditor) {
+    store.put(offersKey(), storedOffersText(2));
+    start();
+    card("archive")->click();
+    const OfferPtr open = home().offers()[0];
+    QCoro::Task<> editing = onEdit(open);
+    colleagueSaves(store, QStringLiteral("seeded-0"), QStringLiteral("Colleague on the open one"));
+    colleagueSaves(store, QStringLiteral("seeded-1"), QStringLiteral("Colleague"));
+    platform::OfferRow added;
+    added.id = QStringLiteral("colleague");
+    added.position = -1;
+    added.json = "{\"number\":\"03/05.24\",\"status\":\"sent\"}";
+    added.columns.number = QStringLiteral("03/05.24");
+    platform::StoreChanges changes;
+    changes.offers = {added};
+    ASSERT_TRUE(store.apply(changes).ok());
+    store.announce(QStringLiteral("offers"));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().offers().size() == 3; }, 5000));
+    EXPECT_EQ(home().offers()[0]->number, QStringLiteral("03/05.24"));
+    EXPECT_EQ(home().offers()[1], open);
+    EXPECT_EQ(home().offers()[2]->client, QStringLiteral("Colleague"));
+    EXPECT_TRUE(editor) << "the editor is still open";
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+
+    // Left without saving: the colleague's version of it shows then.
+    editor->goBack();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().offers()[1]->client == u"Colleague on the open one"_s; }, 5000));
+}
+
+// The shared server stops answering: the screen on top says so and keeps what was saved; once the
+// server is back (its listener says so), what waited is written and the screen says that too.
+TEST_F(HomePageTest, WhileTheServerIsAwayChangesWaitAndGoOnceItIsBack) {
+    store.failReads(QStringLiteral("could not connect to server"), platform::StoreProblem::Kind::Unreachable);
+    start();
+    EXPECT_TRUE(home().isUnreadable());
+    EXPECT_TRUE(home()
+                    .findChild<QLabel*>(QStringLiteral("storeUnreadable"))
+                    ->text()
+                    .startsWith(text::trc("serverAwayAtStart")));
+    store.failReads(QString());
+    store.announce(QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading() && !home().isUnreadable(); }, 5000));
+
+    store.failWrites(QStringLiteral("server closed the connection unexpectedly"),
+                     platform::StoreProblem::Kind::Unreachable);
+    card("new")->click();
+    Offer typed = editorGot;
+    typed.client = QStringLiteral("Typed while the server was away");
+    editor->finishWith(typed);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().messageBar()->isVisible(); }, 5000));
+    EXPECT_EQ(home().messageBar()->text(), text::trc("serverAway"));
+    EXPECT_EQ(home().offers()[0]->client, typed.client);
+    EXPECT_TRUE(home().hasUnsavedChanges());
+    EXPECT_TRUE(store.isEmpty());
+
+    store.failWrites(QString());
+    store.announce(QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return home().messageBar()->text() == text::trc("serverBack"); }, 5000));
+    EXPECT_FALSE(home().hasUnsavedChanges());
+    EXPECT_EQ(storedOffers()[0].toObject().value(QStringLiteral("client")).toString(), typed.client);
 }

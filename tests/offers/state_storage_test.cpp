@@ -130,15 +130,16 @@ TEST(StateStorage, ChangesAreWrittenAsRowsAndReadBackInListOrder) {
         waitFor(storage.load());
         for (const char* number : {"01/05.24", "02/05.24", "03/05.24"}) {
             list.prepend(offer(QString::fromUtf8(number)));
-            ASSERT_FALSE(waitFor(storage.offerAdded(list.first())));
+            ASSERT_FALSE(waitFor(storage.offerAdded(list.first())).failure);
         }
         const OfferPtr edited = offer(QStringLiteral("02/05.24"), QStringLiteral("Edited"));
-        ASSERT_FALSE(waitFor(storage.offerReplaced(list[1], edited)));
+        ASSERT_FALSE(waitFor(storage.offerReplaced(list[1], edited)).failure);
         list[1] = edited;
-        ASSERT_FALSE(waitFor(storage.offerDeleted(list[2])));
+        ASSERT_FALSE(waitFor(storage.offerDeleted(list[2])).failure);
         list.removeAt(2);
         ASSERT_FALSE(
-            waitFor(storage.settingsChanged(CompanySettings{}, {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 2, {}}})));
+            waitFor(storage.settingsChanged(CompanySettings{}, {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 2, {}}}))
+                .failure);
         EXPECT_FALSE(storage.hasUnsavedChanges());
     }
     EXPECT_EQ(column(file.path, QStringLiteral("SELECT revision FROM offers ORDER BY position")), (QVariantList{1, 2}));
@@ -158,14 +159,14 @@ TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
     StateStorage storage(store);
     waitFor(storage.load());
     OfferList list{offer(QStringLiteral("01/05.24"))};
-    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])));
+    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])).failure);
     const int pages = column(file.path, QStringLiteral("PRAGMA page_count")).value(0).toInt();
 
     store.limitPages(pages);
     Offer big = *offer(QStringLiteral("02/05.24"));
     big.note = QString(200000, QLatin1Char('x'));
     list.prepend(std::make_shared<const Offer>(big));
-    const StateStorage::SaveOutcome full = waitFor(storage.offerAdded(list[0]));
+    const std::optional<QString> full = waitFor(storage.offerAdded(list[0])).failure;
     ASSERT_TRUE(full);
     EXPECT_TRUE(full->contains(QStringLiteral("full"))) << full->toStdString();
     EXPECT_TRUE(storage.hasUnsavedChanges());
@@ -174,7 +175,7 @@ TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
 
     store.limitPages(0);
     list.prepend(offer(QStringLiteral("03/05.24")));
-    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])));
+    ASSERT_FALSE(waitFor(storage.offerAdded(list[0])).failure);
     EXPECT_FALSE(storage.hasUnsavedChanges());
     StateStorage reread(store);
     EXPECT_EQ(numbers(waitFor(reread.load()).state.offers), numbers(list));

@@ -52,7 +52,7 @@ int saveOffersAsAColleague(const SharedServer& server, int count) {
         const auto result = store.apply(writing({offer(number, QStringLiteral("colleague"), -saved)}));
         if (result.ok())
             ++saved;
-        else if (result.problem().kind != StoreProblem::Kind::Conflict)
+        else if (result.problem().kind != StoreProblem::Kind::NumberTaken)
             return 3;
     }
     return 0;
@@ -142,6 +142,12 @@ TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
     EXPECT_TRUE(refused.problem().description.contains(ana->author())) << refused.problem().description.toStdString();
+    // What the user is offered to keep instead: Ana's row as stored now, and who wrote it.
+    EXPECT_EQ(refused.problem().offerId, shared.id);
+    EXPECT_EQ(refused.problem().changedBy, ana->author());
+    ASSERT_TRUE(refused.problem().storedOffer);
+    EXPECT_EQ(refused.problem().storedOffer->json, anasEdit.json);
+    EXPECT_EQ(refused.problem().storedOffer->revision, 2);
 
     const auto stored = marko->load();
     ASSERT_TRUE(stored.ok());
@@ -161,6 +167,7 @@ TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.problem().kind, StoreProblem::Kind::Conflict);
     EXPECT_TRUE(gone.problem().description.contains(QStringLiteral("deleted")));
+    EXPECT_FALSE(gone.problem().storedOffer);
     OfferRow savedAgain = markosEdit;
     savedAgain.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     savedAgain.revision = 0;
@@ -174,7 +181,7 @@ TEST_F(PostgresStore, ANumberIsSettledOnceAcrossEveryoneSavingAtOnce) {
     // A second new offer with the same number is refused inside its transaction.
     const auto taken = program()->apply(writing({offer(QStringLiteral("01/12.26"))}));
     ASSERT_FALSE(taken.ok());
-    EXPECT_EQ(taken.problem().kind, StoreProblem::Kind::Conflict);
+    EXPECT_EQ(taken.problem().kind, StoreProblem::Kind::NumberTaken);
     EXPECT_TRUE(taken.problem().description.contains(QStringLiteral("01/12.26")));
 
     constexpr int colleagues = 4;
@@ -210,10 +217,10 @@ TEST_F(PostgresStore, AServerThatGoesAwayMidSaveLosesNothingAndIsUsedAgainWhenBa
     changes.settings = QByteArray("{\"name\":\"x\"}");
     const auto refused = store->apply(changes);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Unreachable);
     const auto unreadable = store->load();
     ASSERT_FALSE(unreadable.ok());
-    EXPECT_EQ(unreadable.problem().kind, StoreProblem::Kind::Unreadable);
+    EXPECT_EQ(unreadable.problem().kind, StoreProblem::Kind::Unreachable);
 
     server->start();
     const auto retried = store->apply(changes);

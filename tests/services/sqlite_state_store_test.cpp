@@ -205,6 +205,20 @@ TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     const auto refused = store.apply(stale);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
+    // The refused row as it is stored, for the user to choose between the two.
+    EXPECT_EQ(refused.problem().offerId, QStringLiteral("b"));
+    ASSERT_TRUE(refused.problem().storedOffer);
+    EXPECT_EQ(refused.problem().storedOffer->revision, 1);
+    EXPECT_EQ(refused.problem().storedOffer->json, QByteArray("{}"));
+
+    // A new offer under a number another offer holds.
+    StoreChanges sameNumber;
+    sameNumber.offers = {row(QStringLiteral("c"), 2, 0, "{}")};
+    sameNumber.offers[0].columns.number = QStringLiteral("b");
+    const auto taken = store.apply(sameNumber);
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.problem().kind, StoreProblem::Kind::NumberTaken);
+    EXPECT_EQ(taken.problem().offerId, QStringLiteral("c"));
 
     StoreChanges duplicate;
     duplicate.offers = {row(QStringLiteral("a"), 5, 0, R"({"new":1})")};

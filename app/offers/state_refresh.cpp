@@ -1,0 +1,161 @@
+// How the working state takes over what other programs stored meanwhile (a shared server): the
+// worker reads what differs from what this program knows, and the interface thread merges it
+// into the list without touching what the user is working on.
+
+#include "state_storage.h"
+
+#include <QMutexLocker>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace merivo {
+
+void StateStorage::watchForChanges(QObject* receiver, std::function<void(const QString& table)> changed) {
+    m_watching = true;
+    QPointer<QObject> target(receiver);
+    m_store.watchForChanges([target, changed = std::move(changed)](const QString& table) {
+        QMetaObject::invokeMethod(
+            target.data(), [changed, table] { changed(table); }, Qt::QueuedConnection);
+    });
+}
+
+QFuture<StateStorage::Refreshed> StateStorage::refresh(const QString& table) {
+    const quint64 changeCount = m_changeCount.load();
+    return QtConcurrent::run(&m_worker, [this, table, changeCount] {
+        Refreshed refreshed = refreshOnWorker(table);
+        refreshed.changeCount = changeCount;
+        return refreshed;
+    });
+}
+
+StateStorage::Refreshed StateStorage::refreshOnWorker(const QString& table) {
+    Refreshed refreshed;
+    if (m_state.readFailure)
+        return refreshed; // the screen already says the store could not be read
+    refreshed.changedHere = QSet<QString>(m_state.offers.keyBegin(), m_state.offers.keyEnd());
+    for (auto it = m_state.conflicts.cbegin(); it != m_state.conflicts.cend(); ++it)
+        refreshed.changedHere.insert(it.key());
+
+    // The columns alone tell whether any offer differs from what this program knows.
+    bool offersDiffer = false;
+    if (table.isEmpty() || table == QLatin1String("offers")) {
+        const platform::StoreResult<QList<platform::OfferRow>> columns = m_store.loadOfferColumns();
+        if (!columns.ok()) {
+            refreshed.failure = columns.problem().description;
+            return refreshed;
+        }
+        offersDiffer = columns.value().size() != m_state.revisions.size() ||
+                       std::any_of(columns.value().cbegin(), columns.value().cend(), [this](const auto& row) {
+                           return m_state.revisions.value(row.id, -1) != row.revision;
+                       });
+    }
+    if (!offersDiffer && table == QLatin1String("offers"))
+        return refreshed;
+
+    platform::StoreResult<platform::StoredRecords> read = m_store.load();
+    if (!read.ok()) {
+        refreshed.failure = read.problem().description;
+        return refreshed;
+    }
+    QList<UnreadableEntry> unreadable; // a row that cannot be read now is set aside at the next start
+    if (offersDiffer) {
+        refreshed.offers.emplace();
+        for (const platform::OfferRow& row : read.value().offers) {
+            StoredOffer stored{row.id, row.position, row.revision, nullptr, refreshed.changedHere.contains(row.id)};
+            if (m_state.revisions.value(row.id, -1) != row.revision) {
+                if (std::optional<Offer> offer = decodeStoredOffer(row.json, unreadable))
+                    stored.offer = std::make_shared<const Offer>(std::move(*offer));
+                else
+                    continue;
+            }
+            refreshed.offers->append(stored);
+        }
+    }
+    const platform::StoredRecords& records = read.value();
+    if (records.settings && records.settings != m_state.storedSettings && !m_state.settings) {
+        if (std::optional<CompanySettings> settings = decodeStoredSettings(*records.settings, unreadable)) {
+            refreshed.settings = std::move(settings);
+            refreshed.settingsText = records.settings;
+        }
+    }
+    if (records.prices != m_state.storedPrices && !m_state.prices) {
+        refreshed.prices.emplace();
+        for (const QByteArray& text : records.prices) {
+            if (std::optional<PriceItem> entry = decodeStoredPrice(text, unreadable))
+                refreshed.prices->append(std::move(*entry));
+        }
+        refreshed.priceTexts = records.prices;
+    }
+    return refreshed;
+}
+
+std::optional<StateStorage::Adopted> StateStorage::adoptRefreshed(const OfferList& current, const Refreshed& refreshed,
+                                                                  const QList<OfferPtr>& keepAsIs, bool takeRecords) {
+    if (refreshed.changeCount != m_changeCount.load())
+        return std::nullopt;
+    Adopted adopted;
+    QHash<QString, qint64> revisions; // of the rows taken over
+    QStringList gone;                 // rows others deleted
+    if (refreshed.offers) {
+        QMutexLocker lock(&m_keysMutex);
+        QHash<QString, OfferPtr> here;
+        for (const OfferPtr& offer : current)
+            here.insert(m_keys.value(offer.get()).id, offer);
+        QList<std::pair<qint64, OfferPtr>> placed;
+        QSet<QString> stored;
+        for (const StoredOffer& row : *refreshed.offers) {
+            stored.insert(row.id);
+            const OfferPtr mine = here.value(row.id);
+            if (mine && (!row.offer || row.changedHere || keepAsIs.contains(mine))) {
+                placed.append({row.position, mine});
+            } else if (row.offer) {
+                placed.append({row.position, row.offer});
+                m_keys.insert(row.offer.get(), {row.id, row.position});
+                revisions.insert(row.id, row.revision);
+            }
+        }
+        // Offers not stored: new ones still to be written and open ones stay; the rest were deleted.
+        for (const OfferPtr& offer : current) {
+            const RowKey key = m_keys.value(offer.get());
+            if (stored.contains(key.id))
+                continue;
+            if (refreshed.changedHere.contains(key.id) || keepAsIs.contains(offer))
+                placed.append({key.position, offer});
+            else
+                gone.append(key.id);
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [position, offer] : placed) {
+            adopted.offers.append(offer);
+            m_headPosition = std::min(m_headPosition, position);
+        }
+    } else {
+        adopted.offers = current;
+    }
+    std::optional<QByteArray> settingsText;
+    std::optional<QList<QByteArray>> priceTexts;
+    if (takeRecords) {
+        adopted.settings = refreshed.settings;
+        settingsText = refreshed.settingsText;
+        adopted.prices = refreshed.prices;
+        if (refreshed.prices)
+            priceTexts = refreshed.priceTexts;
+    }
+    // What the list now shows is what this program knows as stored: later writes name these
+    // revisions. Queued behind every change handed over before, as the change count ensured.
+    m_worker.start([this, revisions, gone, settingsText, priceTexts] {
+        for (auto it = revisions.cbegin(); it != revisions.cend(); ++it)
+            m_state.revisions.insert(it.key(), it.value());
+        for (const QString& id : gone)
+            m_state.revisions.remove(id);
+        if (settingsText)
+            m_state.storedSettings = settingsText;
+        if (priceTexts)
+            m_state.storedPrices = *priceTexts;
+    });
+    return adopted;
+}
+
+} // namespace merivo

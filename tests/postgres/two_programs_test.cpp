@@ -1,0 +1,261 @@
+// Two programs on one shared server, each with its own store and its own working list, the way
+// two estimators' computers use it: a colleague's save met when saving, the choice of whose
+// version wins, an offer deleted meanwhile, and a number taken meanwhile.
+
+#include "offers/state_storage.h"
+#include "postgres_state_store.h"
+#include "postgres_test_server.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace merivo;
+using namespace Qt::StringLiterals;
+using merivo::services::PostgresStateStore;
+using merivo::test::PostgresTestServer;
+
+namespace {
+
+template <typename T> T waitFor(QFuture<T> future) {
+    future.waitForFinished();
+    return future.result();
+}
+
+OfferPtr offer(const QString& number, const QString& client) {
+    Offer made;
+    made.number = number;
+    made.client = client;
+    return std::make_shared<const Offer>(std::move(made));
+}
+
+OfferPtr withClient(const OfferPtr& offer, const QString& client) {
+    auto changed = std::make_shared<Offer>(*offer);
+    changed->client = client;
+    return changed;
+}
+
+QStringList describe(const OfferList& offers) {
+    QStringList described;
+    for (const OfferPtr& each : offers)
+        described.append(each->number + QLatin1Char(' ') + each->client);
+    return described;
+}
+
+// One estimator's program: its own connection to the server and its own working list.
+struct Program {
+    explicit Program(const platform::SharedServer& server)
+        : store(server, QString::fromUtf8(PostgresTestServer::password))
+        , storage(store) {
+        const StateStorage::LoadResult loaded = waitFor(storage.load());
+        EXPECT_FALSE(loaded.readFailure) << loaded.readFailure->toStdString();
+        offers = loaded.state.offers;
+    }
+    PostgresStateStore store;
+    StateStorage storage;
+    OfferList offers;
+};
+
+class TwoPrograms : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<PostgresTestServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override { address = server->address(server->createDatabase(QStringLiteral("two"))); }
+
+    // The stored offers as a third program reads them.
+    QStringList stored() const { return describe(Program(address).offers); }
+
+    static std::unique_ptr<PostgresTestServer> server;
+    platform::SharedServer address;
+};
+
+std::unique_ptr<PostgresTestServer> TwoPrograms::server;
+
+} // namespace
+
+TEST_F(TwoPrograms, ASaveOverAColleaguesChangeWaitsForTheChoiceAndFollowsIt) {
+    using Choice = StateStorage::ConflictChoice;
+    struct Case {
+        Choice choice;
+        QStringList stored;
+    } cases[] = {
+        {Choice::KeepTheirs, {u"01/12.26 Ana's"_s}},
+        {Choice::Overwrite, {u"01/12.26 Marko's"_s}},
+        // Marko's version is a new offer with the next free number; Ana's keeps its own.
+        {Choice::SaveMineAsNew, {u"02/12.26 Marko's"_s, u"01/12.26 Ana's"_s}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        {
+            Program first(address);
+            const OfferPtr original = offer(QStringLiteral("01/12.26"), QStringLiteral("first"));
+            ASSERT_FALSE(waitFor(first.storage.offerAdded(original)).failure);
+        }
+        Program ana(address);
+        Program marko(address);
+        const OfferPtr anas = withClient(ana.offers[0], QStringLiteral("Ana's"));
+        ASSERT_FALSE(waitFor(ana.storage.offerReplaced(ana.offers[0], anas)).failure);
+
+        const OfferPtr markos = withClient(marko.offers[0], QStringLiteral("Marko's"));
+        const StateStorage::SaveOutcome refused = waitFor(marko.storage.offerReplaced(marko.offers[0], markos));
+        EXPECT_FALSE(refused.failure);
+        ASSERT_EQ(refused.conflicts.size(), 1);
+        const StateStorage::OfferConflict& conflict = refused.conflicts[0];
+        EXPECT_EQ(conflict.mine, markos);
+        ASSERT_TRUE(conflict.theirs);
+        EXPECT_EQ(conflict.theirs->client, QStringLiteral("Ana's"));
+        EXPECT_EQ(conflict.changedBy, ana.store.author());
+        EXPECT_TRUE(marko.storage.hasUnsavedChanges());
+        EXPECT_EQ(stored(), QStringList{u"01/12.26 Ana's"_s}) << "nothing is written before the choice";
+
+        const StateStorage::SaveOutcome chosen = waitFor(marko.storage.resolveConflict(conflict, c.choice));
+        EXPECT_FALSE(chosen.failure);
+        EXPECT_FALSE(marko.storage.hasUnsavedChanges());
+        EXPECT_EQ(stored(), c.stored);
+        if (c.choice == Choice::SaveMineAsNew) {
+            ASSERT_EQ(chosen.renumbered.size(), 1);
+            EXPECT_EQ(chosen.renumbered[0].before, markos);
+            EXPECT_EQ(chosen.renumbered[0].after->number, QStringLiteral("02/12.26"));
+        }
+    }
+}
+
+TEST_F(TwoPrograms, AnOfferDeletedMeanwhileComesBackAsNewAndATakenNumberGivesWay) {
+    {
+        Program first(address);
+        ASSERT_FALSE(waitFor(first.storage.offerAdded(offer(QStringLiteral("01/12.26"), QStringLiteral("a")))).failure);
+    }
+    Program ana(address);
+    Program marko(address);
+    ASSERT_FALSE(waitFor(ana.storage.offerDeleted(ana.offers[0])).failure);
+    const OfferPtr markos = withClient(marko.offers[0], QStringLiteral("kept by Marko"));
+    const StateStorage::SaveOutcome savedAgain = waitFor(marko.storage.offerReplaced(marko.offers[0], markos));
+    EXPECT_FALSE(savedAgain.failure);
+    EXPECT_EQ(savedAgain.savedAgainAsNew, OfferList{markos});
+    EXPECT_EQ(stored(), QStringList{u"01/12.26 kept by Marko"_s});
+
+    // Both start "02/12.26" at once: the second to save gets "03/12.26", told so.
+    const OfferPtr anasNew = offer(QStringLiteral("02/12.26"), QStringLiteral("Ana's new"));
+    const OfferPtr markosNew = offer(QStringLiteral("02/12.26"), QStringLiteral("Marko's new"));
+    ASSERT_FALSE(waitFor(ana.storage.offerAdded(anasNew)).failure);
+    const StateStorage::SaveOutcome renumbered = waitFor(marko.storage.offerAdded(markosNew));
+    EXPECT_FALSE(renumbered.failure);
+    ASSERT_EQ(renumbered.renumbered.size(), 1);
+    EXPECT_EQ(renumbered.renumbered[0].before, markosNew);
+    EXPECT_EQ(renumbered.renumbered[0].after->number, QStringLiteral("03/12.26"));
+    EXPECT_EQ(renumbered.renumbered[0].after->client, QStringLiteral("Marko's new"));
+    QStringList numbers = stored();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{u"01/12.26 kept by Marko"_s, u"02/12.26 Ana's new"_s, u"03/12.26 Marko's new"_s}));
+
+    // Marko's later edit of the renumbered offer is written over its stored row, under its new number.
+    const OfferPtr later = withClient(renumbered.renumbered[0].after, QStringLiteral("edited later"));
+    ASSERT_FALSE(waitFor(marko.storage.offerReplaced(renumbered.renumbered[0].after, later)).failure);
+    EXPECT_TRUE(stored().contains(u"03/12.26 edited later"_s));
+    EXPECT_EQ(stored().size(), 3);
+}
+
+// Marko's program hears Ana's saves and deletions and takes them into its list; the offer Marko
+// has open in the editor stays as he opened it, and his save of it then meets Ana's as a conflict.
+TEST_F(TwoPrograms, AColleaguesSaveReachesTheOtherProgramsListButNotItsOpenEditor) {
+    {
+        Program first(address);
+        ASSERT_FALSE(waitFor(first.storage.offerAdded(offer(QStringLiteral("01/12.26"), QStringLiteral("a")))).failure);
+        ASSERT_FALSE(waitFor(first.storage.offerAdded(offer(QStringLiteral("02/12.26"), QStringLiteral("b")))).failure);
+    }
+    Program ana(address);
+    Program marko(address);
+    QObject receiver;
+    QStringList heard;
+    marko.storage.watchForChanges(&receiver, [&heard](const QString& table) { heard.append(table); });
+    // Marko's program takes what it hears into its list, as the home screen does.
+    const auto takeOver = [&](const QList<OfferPtr>& open) {
+        const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("offers")));
+        EXPECT_FALSE(refreshed.failure);
+        const std::optional<StateStorage::Adopted> adopted =
+            marko.storage.adoptRefreshed(marko.offers, refreshed, open, true);
+        ASSERT_TRUE(adopted);
+        marko.offers = adopted->offers;
+    };
+    QTest::qWait(300); // the listener is connected
+
+    const OfferPtr openHere = marko.offers[1]; // "01/12.26 a", open in Marko's editor
+    ASSERT_FALSE(waitFor(ana.storage.offerAdded(offer(QStringLiteral("03/12.26"), QStringLiteral("c")))).failure);
+    ASSERT_FALSE(waitFor(ana.storage.offerReplaced(ana.offers[1], withClient(ana.offers[1], u"Ana's"_s))).failure);
+    ASSERT_FALSE(waitFor(ana.storage.offerDeleted(ana.offers[0])).failure);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 3; }, 10000)) << "announcements heard: " << heard.size();
+    EXPECT_TRUE(heard.contains(u"offers"_s));
+    takeOver({openHere});
+    EXPECT_EQ(describe(marko.offers), (QStringList{u"03/12.26 c"_s, u"01/12.26 a"_s}));
+    EXPECT_EQ(marko.offers[1], openHere) << "the open offer is left as the editor has it";
+
+    // His save of it meets Ana's; once he has closed the editor, her version shows.
+    const StateStorage::SaveOutcome saved =
+        waitFor(marko.storage.offerReplaced(openHere, withClient(openHere, u"Marko's"_s)));
+    ASSERT_EQ(saved.conflicts.size(), 1);
+    EXPECT_EQ(saved.conflicts[0].theirs->client, u"Ana's"_s);
+    ASSERT_FALSE(
+        waitFor(marko.storage.resolveConflict(saved.conflicts[0], StateStorage::ConflictChoice::KeepTheirs)).failure);
+    marko.offers[1] = saved.conflicts[0].theirs;
+    takeOver({});
+    EXPECT_EQ(describe(marko.offers), (QStringList{u"03/12.26 c"_s, u"01/12.26 Ana's"_s}));
+
+    // His own save is heard too, and changes nothing in his list.
+    const OfferPtr markos = offer(QStringLiteral("04/12.26"), QStringLiteral("d"));
+    ASSERT_FALSE(waitFor(marko.storage.offerAdded(markos)).failure);
+    marko.offers.prepend(markos);
+    takeOver({});
+    EXPECT_EQ(marko.offers[0], markos);
+    EXPECT_EQ(marko.offers.size(), 3);
+}
+
+// The server goes away and comes back: the listener connects again and says that anything may
+// have changed meanwhile.
+TEST_F(TwoPrograms, TheListenerComesBackWithTheServer) {
+    Program marko(address);
+    QObject receiver;
+    QStringList heard;
+    marko.storage.watchForChanges(&receiver, [&heard](const QString& table) { heard.append(table); });
+    QTest::qWait(300);
+    server->stop("immediate");
+    QTest::qWait(2500);
+    server->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains(QString()); }, 15000));
+    Program ana(address);
+    ASSERT_FALSE(waitFor(ana.storage.offerAdded(offer(QStringLiteral("01/12.26"), QStringLiteral("a")))).failure);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains(u"offers"_s); }, 10000));
+}
+
+// The price list: each entry's last save wins. Marko, who has not seen Ana's change of the first
+// entry, saves his change of the second; both stay, and his program then shows hers too.
+TEST_F(TwoPrograms, EachPriceEntrysLastSaveWins) {
+    const auto price = [](const char* name, double amount) {
+        return PriceItem{QString::fromUtf8(name), {}, QStringLiteral("kom"), 1, amount, {}};
+    };
+    {
+        Program first(address);
+        ASSERT_FALSE(waitFor(first.storage.settingsChanged({}, {price("Fuga", 3), price("Rad", 25)})).failure);
+    }
+    Program ana(address);
+    Program marko(address);
+    ASSERT_FALSE(waitFor(ana.storage.settingsChanged({}, {price("Fuga", 4), price("Rad", 25)})).failure);
+    ASSERT_FALSE(waitFor(marko.storage.settingsChanged({}, {price("Fuga", 3), price("Rad", 30)})).failure);
+
+    const PriceList stored = waitFor(Program(address).storage.load()).state.prices;
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].price, 4);
+    EXPECT_EQ(stored[1].price, 30);
+    const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("prices")));
+    const std::optional<StateStorage::Adopted> adopted = marko.storage.adoptRefreshed({}, refreshed, {}, true);
+    ASSERT_TRUE(adopted && adopted->prices);
+    EXPECT_EQ(adopted->prices->at(0).price, 4);
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
