@@ -74,10 +74,11 @@ HomePage::HomePage(AppLanguage language, LanguageCallback onLanguageChanged, ui:
 
     buildMenu();
     redraw();
-    _load();
+    // Made before the first reading, which may finish at once and already needs it.
     m_retryTimer = new QTimer(this);
     m_retryTimer->setInterval(5000);
     connect(m_retryTimer, &QTimer::timeout, this, [this] { retryNow(); });
+    _load();
     // A colleague's save on a shared server shows here without a restart.
     m_storage.watchForChanges(this, [this](const QString& table) {
         // The server is back (anything may have changed meanwhile): what waits goes now.

@@ -258,6 +258,10 @@ private:
     QList<platform::StoreChanges> m_applied;
     QString m_writeFailure;
     QString m_readFailure;
+    platform::StoreProblem::Kind m_writeFailureKind = platform::StoreProblem::Kind::WriteRefused;
+    platform::StoreProblem::Kind m_readFailureKind = platform::StoreProblem::Kind::Unreadable;
+    QString m_changedBy;
+    std::function<void(const QString&)> m_watcher;
     QMutex m_gateMutex;
     QWaitCondition m_gate;
     bool m_loadsHeld = false;

@@ -550,6 +550,10 @@ TEST_F(HomePageTest, AnOfferSavedByAColleagueMeanwhileWaitsForTheUsersChoice) {
         dialog->button(c.choice)->click();
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return !home().hasUnsavedChanges(); }, 5000));
+        // The list follows the outcome once it has come back from the storage's worker.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return home().offers().size() == c.numbers.size() && home().offers()[0]->number == c.numbers[0]; },
+            5000));
         QStringList listed, numbers;
         for (const OfferPtr& offer : home().offers()) {
             listed.append(offer->client);
