@@ -53,7 +53,6 @@ public:
     // the whole load tells. Asked for before load(), it arrives first.
     QFuture<std::optional<Overview>> loadOverview();
 
-
     // A saved offer that another program wrote since it was read: the user chooses whose wins.
     struct OfferConflict {
         OfferPtr mine;       // as it stands in the working list, not stored

@@ -638,7 +638,7 @@ TEST_F(HomePageTest, AColleaguesSavesShowWithoutDisturbingTheOpenEditor) {
     EXPECT_EQ(home().offers()[1], open);
     EXPECT_EQ(home().offers()[2]->client, QStringLiteral("Colleague"));
     EXPECT_TRUE(editor) << "the editor is still open";
-    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvanih ponuda"));
+    EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvane ponude"));
 
     // Left without saving: the colleague's version of it shows then.
     editor->goBack();
