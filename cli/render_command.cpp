@@ -4,8 +4,10 @@
 
 #include "core/app_language.h"
 #include "core/company_settings.h"
+#include "core/data_file.h"
 #include "core/errors.h"
 #include "core/offer.h"
+#include "document_logo.h"
 #include "jpeg_module.h"
 #include "offer_document.h"
 
@@ -29,6 +31,8 @@ struct Request {
     QString language;
     QString outputPath;
 };
+
+constexpr qint64 inputFileSizeLimit = 32 * bytesPerMegabyte;
 
 Request parse(const QStringList& arguments) {
     if (arguments.isEmpty())
@@ -60,8 +64,21 @@ QJsonObject readJsonObject(const QString& path, const char* what) {
     if (!file.open(QIODevice::ReadOnly))
         throw InputError{
             QStringLiteral("cannot read %1 file %2: %3").arg(QLatin1String(what), path, file.errorString())};
+    // No offer or settings file comes near this; a larger one would only take minutes and gigabytes
+    // before failing somewhere deeper.
+    const auto tooLarge = [&] {
+        return InputError{QStringLiteral("%1 file is larger than %2 MB: %3")
+                              .arg(QLatin1String(what))
+                              .arg(inputFileSizeLimit / bytesPerMegabyte)
+                              .arg(path)};
+    };
+    if (file.size() > inputFileSizeLimit)
+        throw tooLarge();
+    const std::optional<QByteArray> text = readAtMost(file, inputFileSizeLimit);
+    if (!text)
+        throw tooLarge();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*text, &error);
     if (error.error != QJsonParseError::NoError)
         throw InputError{
             QStringLiteral("invalid JSON in %1 (at byte %2): %3").arg(path).arg(error.offset).arg(error.errorString())};
@@ -126,6 +143,9 @@ Outcome runRenderCommand(const QStringList& arguments) {
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
         const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);
         writeAtomically(request.outputPath, output);
+        // Written without a logo: the user learns why (a logo path naming a device, say).
+        if (const DataFile logo = loadLogoBytes(settings.value_or(CompanySettings{})); !logo.bytes)
+            return {Success, QStringLiteral("written without a logo: ") + logo.refusal};
         return {};
     } catch (const InputError& error) {
         return {BadInput, error.message};

@@ -13,7 +13,7 @@ QString helpText();
 
 struct Outcome {
     int exitCode = Success;
-    QString message; // one line for standard error; empty on success
+    QString message; // one line for standard error; on success empty or a warning
 };
 
 // Runs `merivo pdf|jpg --offer OFFER.json [--settings SETTINGS.json] [--language CODE] --output OUT`

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
 
@@ -67,17 +66,26 @@ QByteArray appIconBytes() {
     return {};
 }
 
-std::optional<QByteArray> loadLogoBytes(const CompanySettings& settings) {
+DataFile loadLogoBytes(const CompanySettings& settings) {
     const QString data = settings.logoData.trimmed();
-    if (!data.isEmpty())
-        return decodeBase64(data);
-    const QString path = settings.logoPath.trimmed();
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        return readFile(path);
+    if (!data.isEmpty()) {
+        std::optional<QByteArray> decoded = decodeBase64(data);
+        if (!decoded)
+            return {std::nullopt, QStringLiteral("the logo data is not valid Base64")};
+        return {std::move(decoded), {}};
+    }
+    if (const QString path = settings.logoPath.trimmed(); !path.isEmpty()) {
+        DataFile file = readDataFile(path);
+        if (!file.missing) {
+            if (!file.bytes)
+                file.refusal = QStringLiteral("the logo file %1 is %2").arg(path, file.refusal);
+            return file;
+        }
+    }
     QByteArray icon = appIconBytes();
     if (icon.isEmpty())
-        return std::nullopt;
-    return icon;
+        return {std::nullopt, QStringLiteral("the program's icon could not be read")};
+    return {std::move(icon), {}};
 }
 
 QImage previewLogo(const CompanySettings& settings) {

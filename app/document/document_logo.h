@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/company_settings.h"
+#include "core/data_file.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,8 +12,9 @@ namespace merivo {
 
 // The logo's bytes for the printed document, the first rule that applies winning: the settings'
 // Base64 logo data; else the file named by the logo path, when it exists; else the program's icon.
-// Invalid Base64 or an unreadable file give no logo at all (no falling back to the next rule).
-std::optional<QByteArray> loadLogoBytes(const CompanySettings& settings);
+// Invalid Base64 or a file that is not read (unreadable, not a regular file, over the size limit)
+// give no logo at all, with the reason (no falling back to the next rule).
+DataFile loadLogoBytes(const CompanySettings& settings);
 
 // The logo the screen shows: the Base64 logo data when it decodes, otherwise the program's icon.
 // The screen never reads the logo path.

@@ -70,8 +70,8 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
     layout::loadDocumentFonts();
     // First the photos, whose decoding on the other cores then runs while the rest is made.
     const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
-    const std::optional<QByteArray> logoBytes = loadLogoBytes(settings);
-    const QImage logo = logoBytes ? cachedLogo(*logoBytes) : QImage();
+    const DataFile logoBytes = loadLogoBytes(settings);
+    const QImage logo = logoBytes.bytes ? cachedLogo(*logoBytes.bytes) : QImage();
     const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle());
     std::vector<const layout::Block*> sections{main.get()};
     if (photos)

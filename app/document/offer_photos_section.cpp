@@ -1,6 +1,7 @@
 #include "offer_sections.h"
 
 #include "core/catalogue.h"
+#include "core/data_file.h"
 #include "layout/containers.h"
 #include "layout/decode_ahead.h"
 #include "layout/image_block.h"
@@ -22,10 +23,16 @@ constexpr qreal photoPixelsPerPoint = 220.0 / 72.0;
 
 BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& decoder) {
     Box::Style frame{.border = QColor(0xBD, 0xBD, 0xBD), .size = frameSize};
-    // Whether the file exists is asked while the page is built; a moved or deleted photo prints
-    // the placeholder instead of failing the whole document.
-    if (!QFileInfo(path).isFile())
-        return std::make_unique<Box>(frame, std::make_unique<Text>(text::trc("imageUnavailable")));
+    // Whether the photo can be read is asked while the page is built; a moved or deleted photo (or
+    // a path that names no regular file of a sensible size) prints the placeholder and why, instead
+    // of failing the whole document.
+    if (const DataFileCheck check = checkDataFile(path); !check) {
+        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusal;
+        return std::make_unique<Box>(
+            frame, std::make_unique<Column>(
+                       blocks(std::make_unique<Text>(text::trc("imageUnavailable")), std::make_unique<Gap>(4),
+                              std::make_unique<Text>(why, TextStyle{.size = 8, .color = Qt::gray}))));
+    }
     frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
     const QSizeF inner = frameSize.shrunkBy(frame.padding);
     return std::make_unique<Box>(frame, std::make_unique<Image>(path, inner, photoPixelsPerPoint, decoder));

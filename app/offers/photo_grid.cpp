@@ -1,9 +1,11 @@
 #include "photo_grid.h"
 
 #include "core/catalogue.h"
+#include "core/data_file.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 
+#include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
@@ -34,7 +36,13 @@ constexpr int radius = 12;
 } // namespace
 
 QImage decodeSquareThumbnail(const QString& path, int edge) {
-    QImageReader reader(path);
+    // A path from stored data that names a device, a FIFO or a huge file shows the placeholder.
+    DataFile file = readDataFile(path);
+    if (!file.bytes)
+        return {};
+    QBuffer buffer(&*file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (full.isValid() && std::min(full.width(), full.height()) > edge) {

@@ -1,10 +1,10 @@
 #include "logo_file.h"
 
 #include "core/catalogue.h"
+#include "core/data_file.h"
 #include "core/errors.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 namespace merivo::settings {
@@ -32,12 +32,11 @@ void requireDecodableImage(const QByteArray& bytes) {
 } // namespace
 
 QString readLogoFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
+    // A picked device or FIFO would never end, and no logo is near the size limit.
+    const DataFile file = readDataFile(path);
+    if (!file.bytes)
+        throw Error(file.refusal);
+    const QByteArray& bytes = *file.bytes;
     if (bytes.isEmpty())
         throw Error(text::trc("logoEmpty"));
     requireDecodableImage(bytes);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Outcome {
@@ -124,6 +126,9 @@ TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
     write("wrong_item.json", R"({"number":"1","items":[{"quantity":"two"}]})");
     write("wrong_settings.json", R"({"logoData":7})");
     QDir(folder.path()).mkdir(QStringLiteral("folder.json"));
+    QFile huge(path("huge.json")); // refused by its size, before a byte is read
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(32 * 1024 * 1024 + 1));
+    huge.close();
     const QString offer = path("offer.json");
     struct Case {
         const char* name;
@@ -144,6 +149,10 @@ TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
          {QStringLiteral("--offer"), offer, QStringLiteral("--language"), QStringLiteral("fr")},
          "fr"},
         {"unknown option", {QStringLiteral("--offer"), offer, QStringLiteral("--colour")}, "--colour"},
+        {"offer over 32 MB", {QStringLiteral("--offer"), path("huge.json")}, "32 MB"},
+        {"settings over 32 MB",
+         {QStringLiteral("--offer"), offer, QStringLiteral("--settings"), path("huge.json")},
+         "32 MB"},
         {"missing offer", {}, "--offer"},
     };
     for (const char* format : {"pdf", "jpg"}) {
@@ -191,6 +200,41 @@ TEST_F(Cli, ADocumentThatCannotBeBuiltOrWrittenExitsWithOneAndLeavesNothing) {
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.mentions))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(c.output));
+    }
+}
+
+// Paths in the handed-in data that name a device, a FIFO or an oversized file are not read: the
+// document is written without the logo (and says why) or with the photo's placeholder, and
+// nothing waits for a FIFO's writer or reads a device without end.
+TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile oversized(path("oversized.png"));
+    ASSERT_TRUE(oversized.open(QIODevice::WriteOnly) && oversized.resize(50 * 1024 * 1024 + 1));
+    oversized.close();
+    struct Case {
+        QString logoPath;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("/dev/null"), "not a regular file"},
+        {fifo, "not a regular file"},
+        {path("oversized.png"), "larger than 50 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logoPath.toStdString());
+        write("settings.json", QStringLiteral(R"({"logoPath":"%1"})").arg(c.logoPath).toUtf8());
+        write("photo_offer.json", QStringLiteral(R"({"number":"1","previousWorks":["%1"]})").arg(c.logoPath).toUtf8());
+        const Outcome run =
+            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("photo_offer.json"),
+                    QStringLiteral("--settings"), path("settings.json"), QStringLiteral("--output"), path("out.pdf")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("without a logo"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
+        const QString text = merivo::test::pdfText(read("out.pdf"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Slika nije dostupna"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
     }
 }
 

@@ -60,7 +60,7 @@ TEST(DocumentLogo, FirstRuleThatAppliesWinsAndFailuresGiveNoLogo) {
         CompanySettings settings;
         settings.logoData = c.logoData;
         settings.logoPath = c.logoPath;
-        EXPECT_EQ(loadLogoBytes(settings), c.expected);
+        EXPECT_EQ(loadLogoBytes(settings).bytes, c.expected);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "image_block.h"
 
+#include "core/data_file.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -11,12 +14,19 @@
 namespace merivo::layout {
 
 DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit) {
-    QImageReader reader(path);
+    const QString name = QFileInfo(path).fileName();
+    // The path comes from stored data: read only a regular file of a sensible size, never a device.
+    DataFile file = readDataFile(path);
+    if (!file.bytes)
+        return {{}, {}, QStringLiteral("The photo %1 is %2.").arg(name, file.refusal)};
+    QBuffer buffer(&*file.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true); // photos taken upright on a phone stand upright
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF shown = turned ? stored.transposed() : stored;
-    const QString unreadable = QStringLiteral("The photo %1 is not a readable image.").arg(QFileInfo(path).fileName());
+    const QString unreadable = QStringLiteral("The photo %1 is not a readable image.").arg(name);
     if (!stored.isValid())
         return {{}, {}, unreadable};
 

@@ -1,0 +1,126 @@
+#include "data_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace merivo {
+
+namespace {
+
+QString tooLarge(qint64 limit) {
+    return QStringLiteral("larger than %1 MB").arg(limit / bytesPerMegabyte);
+}
+
+QString notRegular() {
+    return QStringLiteral("not a regular file");
+}
+
+QString doesNotExist() {
+    return QStringLiteral("missing");
+}
+
+QString unreadable(const QString& why) {
+    return QStringLiteral("unreadable (%1)").arg(why);
+}
+
+} // namespace
+
+std::optional<QByteArray> readAtMost(QIODevice& device, qint64 limit) {
+    QByteArray bytes = device.read(limit);
+    // One byte more tells a device that holds exactly `limit` bytes from one that holds more.
+    if (bytes.size() == limit && !device.read(1).isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+#ifdef Q_OS_UNIX
+
+DataFileCheck checkDataFile(const QString& path, qint64 limit) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return {doesNotExist(), true};
+        return {unreadable(QString::fromLocal8Bit(std::strerror(error)))};
+    }
+    if (!S_ISREG(status.st_mode))
+        return {notRegular()};
+    if (status.st_size > limit)
+        return {tooLarge(limit)};
+    return {};
+}
+
+DataFile readDataFile(const QString& path, qint64 limit) {
+    // Opened without waiting (the open of a FIFO without a writer would block), and what was
+    // opened is checked, not the name, so nothing can be swapped in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return {std::nullopt, doesNotExist(), true};
+        return {std::nullopt, unreadable(QString::fromLocal8Bit(std::strerror(error)))};
+    }
+    struct stat status {};
+    QString refusal;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        refusal = notRegular();
+    else if (status.st_size > limit)
+        refusal = tooLarge(limit);
+    QFile file;
+    if (refusal.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refusal = unreadable(file.errorString());
+    if (!refusal.isEmpty()) {
+        ::close(fd);
+        return {std::nullopt, refusal};
+    }
+    std::optional<QByteArray> bytes = readAtMost(file, limit);
+    if (!bytes)
+        return {std::nullopt, tooLarge(limit)};
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, unreadable(file.errorString())};
+    return {std::move(bytes), {}};
+}
+
+#else
+
+DataFileCheck checkDataFile(const QString& path, qint64 limit) {
+    // Opening \\server\share\… would reach out to another computer and offer it the user's
+    // credentials; stored data has no business naming one.
+    if (QDir::fromNativeSeparators(path).startsWith(QLatin1String("//")))
+        return {QStringLiteral("on another computer")};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {doesNotExist(), true};
+    if (!info.isFile())
+        return {notRegular()};
+    if (info.size() > limit)
+        return {tooLarge(limit)};
+    return {};
+}
+
+DataFile readDataFile(const QString& path, qint64 limit) {
+    const DataFileCheck check = checkDataFile(path, limit);
+    if (!check)
+        return {std::nullopt, check.refusal, check.missing};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, unreadable(file.errorString())};
+    std::optional<QByteArray> bytes = readAtMost(file, limit);
+    if (!bytes)
+        return {std::nullopt, tooLarge(limit)};
+    return {std::move(bytes), {}};
+}
+
+#endif
+
+} // namespace merivo

@@ -1,0 +1,78 @@
+// Files named by stored data: read only when they are regular files within the size limit, and
+// never waited for (a FIFO) or read without end (a device).
+
+#include "core/data_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace merivo;
+
+namespace {
+
+QString made(const QTemporaryDir& folder, const char* name, qint64 size) {
+    const QString path = folder.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        return {};
+    return path;
+}
+
+TEST(DataFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const qint64 limit = 1000;
+    struct Case {
+        QString path;
+        const char* refusal; // empty: read
+        bool missing = false;
+    };
+    const std::vector<Case> cases{
+        {made(folder, "small", 10), ""},
+        {made(folder, "empty", 0), ""},
+        {made(folder, "at_limit", limit), ""},
+        {made(folder, "over_limit", limit + 1), "larger than"},
+        {folder.filePath(QStringLiteral("gone")), "missing", true},
+        {folder.path(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {QStringLiteral("/dev/zero"), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const DataFileCheck check = checkDataFile(c.path, limit);
+        const DataFile file = readDataFile(c.path, limit);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(check) << check.refusal.toStdString();
+            ASSERT_TRUE(file.bytes) << file.refusal.toStdString();
+            EXPECT_EQ(file.bytes->size(), QFile(c.path).size());
+        } else {
+            EXPECT_FALSE(check);
+            EXPECT_FALSE(file.bytes);
+            EXPECT_TRUE(check.refusal.startsWith(QString::fromUtf8(c.refusal))) << check.refusal.toStdString();
+            EXPECT_TRUE(file.refusal.startsWith(QString::fromUtf8(c.refusal))) << file.refusal.toStdString();
+            EXPECT_EQ(check.missing, c.missing);
+            EXPECT_EQ(file.missing, c.missing);
+        }
+    }
+}
+
+TEST(DataFile, ReadingAtMostTellsExactlyFullFromTooMuch) {
+    for (const qsizetype size : {0, 9, 10, 11}) {
+        QByteArray bytes(size, 'x');
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        const std::optional<QByteArray> read = readAtMost(device, 10);
+        EXPECT_EQ(read.has_value(), size <= 10) << size;
+        if (read) {
+            EXPECT_EQ(read->size(), size);
+        }
+    }
+}
+
+} // namespace
