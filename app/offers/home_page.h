@@ -42,6 +42,8 @@ public:
     bool hasUnsavedChanges() const { return m_storage.hasUnsavedChanges(); }
     // Writes what is pending and waits for it: only for the end of the desktop session.
     void writePendingNow() { m_storage.retry().waitForFinished(); }
+    // Waits until the storage worker has finished what it was given, without writing anything more.
+    void waitForStorage() { m_storage.waitUntilIdle(); }
     const OfferList& offers() const { return m_offers; }
     const CompanySettings& settings() const { return m_settings; }
     const PriceList& prices() const { return m_prices; }

@@ -132,6 +132,8 @@ public:
 
     // A change is being written or waits for a retry.
     bool hasUnsavedChanges() const { return m_inFlight.load() > 0 || m_pending.load(); }
+    // Returns once every change handed over so far has been written or has failed; starts nothing.
+    void waitUntilIdle() { m_worker.waitForDone(); }
 
 private:
     struct RowKey {

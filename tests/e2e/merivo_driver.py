@@ -94,9 +94,12 @@ class Program:
         self.env = env
         # Now and then a program started right after another one never reaches the accessibility
         # registry (the program itself runs fine); such a start is retried once.
+        # The program's output goes to a file: a pipe nobody reads fills up and blocks the program.
+        self.output_path = os.path.join(os.path.dirname(data_home), "tavrel-output.txt")
         for attempt in range(2):
-            self.process = subprocess.Popen([os.path.join(BUILD_DIR, "tavrel")], env=env,
-                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            with open(self.output_path, "wb") as output:
+                self.process = subprocess.Popen([os.path.join(BUILD_DIR, "tavrel")], env=env,
+                                                stdout=output, stderr=subprocess.STDOUT)
             try:
                 self.app = self._wait_for_application(timeout=15 if attempt == 0 else 30)
                 return
@@ -110,7 +113,7 @@ class Program:
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.process.poll() is not None:
-                raise AssertionError("tavrel ended early: %s" % self.process.stderr.read().decode())
+                raise AssertionError("tavrel ended early: %s" % self.output())
             # The accessibility library learns of new programs from D-Bus signals, which only arrive
             # while its main context runs; its cache of the desktop may also still list the last run.
             context = GLib.MainContext.default()
@@ -259,6 +262,15 @@ class Program:
             time.sleep(0.1)
         raise AssertionError("the main window was never shown")
 
+    def wait_for_popup(self, timeout=10):
+        """Waits until a second window of the program (a pop-up menu) is shown."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if len([w for w in self.window_ids() if w[1]]) > 1:
+                return
+            time.sleep(0.05)
+        raise AssertionError("no pop-up menu was shown")
+
     def close_window(self):
         """Asks the main window to close, as a window manager's close button does."""
         self.wait_shown()
@@ -297,8 +309,13 @@ class Program:
                 subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 12"])
             self.process.kill()
             raise AssertionError("tavrel did not end after its window was closed")
-        self.stderr = self.process.stderr.read().decode()
+        self.stderr = self.output()
         return code
+
+    def output(self):
+        """What the program has written to its standard output and error so far."""
+        with open(self.output_path, "rb") as output:
+            return output.read().decode("utf-8", "replace")
 
     def close(self, timeout=20):
         """Closes the main window and returns the exit code. The close request is repeated while the

@@ -97,8 +97,9 @@ class OfferRoad(ProgramTest):
         # Deleting asks first.
         row = program.find(contains="Ivo Ivic d.o.o.")
         mouse_click(row, x_offset=row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2] - 42)  # its menu button
-        # The pop-up menu is its own window outside the tree the driver walks: choose with the keyboard.
-        time.sleep(0.5)
+        # The pop-up menu is its own window outside the tree the driver walks: choose with the keyboard
+        # once it is shown.
+        program.wait_for_popup()
         press_keys("Down", "Down", "Down", "Down", "Return")  # "Open / edit", "Duplicate", "Offer status", "Delete"
         program.find(contains="Are you sure you want to delete offer %s?" % number)
         self.assertEqual(len(self.stored_offers()), 2)

@@ -7,6 +7,7 @@
 
 #include <QLibrary>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -136,9 +137,12 @@ TEST(EngineClient, StartUpRegistersServicesInOrderAndShowsAfterTheFirstFrameOnce
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.shown > 0; }));
     EXPECT_TRUE(window.contentAtShow);
 
-    // Later frames do not call the host again.
+    // Later frames do not call the host again. A frame runs from a zero timer; one started after
+    // the redraw runs after that frame, so once it has run the frame has been drawn.
     controller->forceRedraw();
-    QTest::qWait(50);
+    bool frameDrawn = false;
+    QTimer::singleShot(0, [&] { frameDrawn = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameDrawn; }));
     EXPECT_EQ(window.shown, 1);
 
     // Ending the view controller ends the engine and its services, the last registered first.

@@ -91,6 +91,13 @@ protected:
     void waitForWrites(int count) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return store.writeCount() >= count; }, 5000));
     }
+    // Lets the screens act on what is queued, waits until the storage worker has done what it was
+    // given, then lets the screens take its answers: after this, a write that was going to happen has.
+    void settle() {
+        QCoreApplication::processEvents();
+        home().waitForStorage();
+        QCoreApplication::processEvents();
+    }
     QJsonArray storedOffers() { return QJsonDocument::fromJson(store.value(offersKey())->toUtf8()).array(); }
 
     test::FakeStateStore store;
@@ -126,7 +133,7 @@ TEST_F(HomePageTest, FirstRunShowsZeroCountsInCroatianAndWritesNothing) {
     EXPECT_EQ(card("new")->title(), QStringLiteral("Nova ponuda"));
     EXPECT_EQ(card("new")->accessibleName(), QStringLiteral("Nova ponuda"));
     EXPECT_EQ(home().title(), QStringLiteral("Merivo"));
-    QTest::qWait(50);
+    settle();
     EXPECT_TRUE(store.isEmpty());
     EXPECT_EQ(store.writeCount(), 0);
 }
@@ -214,7 +221,7 @@ TEST_F(HomePageTest, NewOfferLeftWithoutSavingChangesNothingAndKeepsTheNumber) {
     EXPECT_EQ(editorGot.vatPercent, 25);
     EXPECT_EQ(editorGot.currency, QStringLiteral("EUR"));
     QTest::keyClick(editor, Qt::Key_Escape); // the back action
-    QTest::qWait(20);
+    settle();
     EXPECT_FALSE(editor && editor->isVisible());
     EXPECT_EQ(home().offers().size(), 2);
     EXPECT_EQ(store.writeCount(), 0);
@@ -267,7 +274,7 @@ TEST_F(HomePageTest, EditedOfferKeepsItsPlaceAndDeletedOneLeaves) {
     waitForWrites(2);
     EXPECT_EQ(storedOffers().size(), 3);
     archive->goBack();
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("3 sačuvane ponude"));
 }
 
@@ -280,7 +287,7 @@ TEST_F(HomePageTest, EditedOfferThatWasDeletedMeanwhileIsDropped) {
     QCoro::Task<> deleting = onDelete(first);
     waitForWrites(1);
     editor->finishWith(editorGot);
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(home().offers().size(), 1);
     EXPECT_EQ(store.writeCount(), 1);
 }
@@ -312,7 +319,7 @@ TEST_F(HomePageTest, SettingsResultReplacesSettingsAndPricesAndIsStored) {
     ASSERT_TRUE(settingsPage);
     EXPECT_EQ(settingsGot.name, QStringLiteral("Firma"));
     settingsPage->goBack();
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(store.writeCount(), 1);
 }
 
@@ -326,7 +333,7 @@ TEST_F(HomePageTest, ChangingTheLanguageRedrawsAndKeepsTheState) {
     EXPECT_EQ(card("archive")->subtitle(), QStringLiteral("1 saved offer"));
     EXPECT_EQ(card("new")->title(), QStringLiteral("New offer"));
     settingsPage->goBack();
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(home().offers().size(), 1);
     EXPECT_EQ(store.writeCount(), 0);
 }
@@ -405,7 +412,7 @@ TEST_F(HomePageTest, UnreadableStoreIsNeverOverwrittenAndCanBeReadAgain) {
     EXPECT_FALSE(card("new")->isVisible());
     EXPECT_TRUE(home().offers().isEmpty());
     QCoro::Task<bool> saving = home()._saveAll();
-    QTest::qWait(50);
+    settle();
     EXPECT_EQ(store.writeCount(), 0);
 
     store.failReads(QString());
@@ -443,7 +450,7 @@ TEST_F(HomePageTest, ADuplicateIsANewNumberedOfferStoredOnlyWhenSaved) {
     EXPECT_TRUE(editorHooks.photoInUseElsewhere(QStringLiteral("/docs/rad_1_0.jpg")));
     EXPECT_EQ(home().offers().size(), 2);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(home().offers().size(), 2);
     EXPECT_EQ(store.writeCount(), 0);
 
@@ -487,7 +494,7 @@ TEST_F(HomePageTest, AStatusChosenInTheArchiveIsStoredAndTheOpenOffersCounted) {
     EXPECT_EQ(storedOffers()[1].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
     EXPECT_EQ(storedOffers()[2].toObject().value(QStringLiteral("status")).toString(), QStringLiteral("declined"));
     archive->goBack();
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(card("archive")->note(), QStringLiteral("otvorene: 1"));
 }
 

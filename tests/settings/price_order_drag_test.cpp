@@ -8,6 +8,7 @@
 
 #include "ui/navigator.h"
 
+#include <QDrag>
 #include <QListView>
 #include <QTest>
 #include <QTimer>
@@ -54,14 +55,21 @@ TEST(PriceOrderDrag, DroppedRowTakesItsNewPlace) {
         // A step away first so that the drag starts, whatever the target.
         const QPoint start = from + QPoint(0, from.y() > 100 ? -40 : 40);
 
-        // The drag runs its own loop; the drop is delivered from inside it.
+        // The drag runs its own loop; the drop is delivered from inside it, once the drag has begun
+        // (the view's QDrag exists only while it runs).
         bool dropped = false;
-        QTimer::singleShot(50, viewport, [&] {
+        QTimer dragWatch;
+        dragWatch.setInterval(5);
+        QObject::connect(&dragWatch, &QTimer::timeout, viewport, [&] {
+            if (!list->findChild<QDrag*>())
+                return;
+            dragWatch.stop();
             QTest::mouseMove(window, inWindow(to));
             QTest::mouseMove(window, inWindow(to));
             QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(to));
             dropped = true;
         });
+        dragWatch.start();
         QTest::mousePress(window, Qt::LeftButton, {}, inWindow(from));
         QTest::mouseMove(window, inWindow(from + (start - from) / 2));
         QTest::mouseMove(window, inWindow(start));
