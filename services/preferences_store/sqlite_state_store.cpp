@@ -27,19 +27,20 @@ using sqlite::SqlFailure;
 namespace {
 
 const char* const schema[] = {
-    "CREATE TABLE IF NOT EXISTS offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
-    "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, client TEXT NOT NULL, "
-    "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, status TEXT NOT NULL, json TEXT NOT NULL)",
+    // Statements that span lines are in parentheses, so a missing comma between two is a compile error.
+    ("CREATE TABLE IF NOT EXISTS offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
+     "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, client TEXT NOT NULL, "
+     "object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, status TEXT NOT NULL, json TEXT NOT NULL)"),
     // Holds every list column, so lists and counts are read from the index alone, without
     // touching the rows' JSON forms.
-    "CREATE INDEX IF NOT EXISTS offers_list ON offers(position, id, revision, changed_at, number, date, time, client, "
-    "object, currency, grand_total, status)",
+    ("CREATE INDEX IF NOT EXISTS offers_list ON offers(position, id, revision, changed_at, number, date, time, client, "
+     "object, currency, grand_total, status)"),
     // The earlier index of the list order, which the one above replaces.
     "DROP INDEX IF EXISTS offers_in_list_order",
     "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
-    "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)",
+    ("CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
+     "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)"),
 };
 
 // The JSON forms are read as their stored UTF-8 bytes (a blob), without a round trip through UTF-16.
