@@ -205,7 +205,7 @@ TEST_F(HomePageTest, AChoiceMadeBeforeTheStoreTurnsOutUnreadableIsDropped) {
     store.failReads(QStringLiteral("database disk image is malformed"));
     store.releaseLoads();
     ASSERT_TRUE(QTest::qWaitFor([this] { return home().isUnreadable(); }, 5000));
-    QTest::qWait(50);
+    settle();
     EXPECT_FALSE(editor);
     EXPECT_EQ(store.writeCount(), 0);
 }
@@ -460,7 +460,7 @@ TEST_F(HomePageTest, ADuplicateIsANewNumberedOfferStoredOnlyWhenSaved) {
     ASSERT_TRUE(editorHooks.photoInUseElsewhere);
     EXPECT_FALSE(editorHooks.photoInUseElsewhere(QStringLiteral("/docs/rad_1_0.jpg")));
     QTest::keyClick(editor, Qt::Key_Escape);
-    QTest::qWait(20);
+    settle();
 
     QCoro::Task<> editing = onEdit(home().offers()[1]);
     ASSERT_TRUE(editorHooks.duplicate);
