@@ -415,27 +415,21 @@ QCoro::Task<> HomePage::_newOffer() {
     offer.number = nextOfferNumber(m_offers, now);
     offer.date = formatDate(now);
     offer.time = formatTime(now);
-
-    QPointer<HomePage> self(this);
-    const std::optional<Offer> saved =
-        co_await m_navigator.push<Offer>(m_screens.offerEditor(offer, m_prices, m_settings, editorHooks()));
-    if (!self || !saved)
-        co_return;
-    const OfferPtr added = std::make_shared<const Offer>(*saved);
-    m_offers.prepend(added);
-    redraw();
-    QFuture<StateStorage::SaveOutcome> writing = m_storage.offerAdded(added);
-    co_await _stored(writing);
+    co_await _addFromEditor(offer, editorHooks());
 }
 
 QCoro::Task<> HomePage::_duplicateOffer(Offer source) {
     if (!m_screens.offerEditor)
         co_return;
     const Offer offer = duplicateOffer(source, m_offers, m_clock.now());
-    QPointer<HomePage> self(this);
     // The photos stay the source's files until the duplicate is saved with them.
-    const std::optional<Offer> saved = co_await m_navigator.push<Offer>(
-        m_screens.offerEditor(offer, m_prices, m_settings, editorHooks(nullptr, offer.previousWorks)));
+    co_await _addFromEditor(offer, editorHooks(nullptr, offer.previousWorks));
+}
+
+QCoro::Task<> HomePage::_addFromEditor(Offer draft, EditorHooks hooks) {
+    QPointer<HomePage> self(this);
+    const std::optional<Offer> saved =
+        co_await m_navigator.push<Offer>(m_screens.offerEditor(draft, m_prices, m_settings, hooks));
     if (!self || !saved)
         co_return;
     const OfferPtr added = std::make_shared<const Offer>(*saved);

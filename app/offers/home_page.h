@@ -81,6 +81,9 @@ private:
     // Renumbered offers, offers stored again as new and conflicts (the user chooses) are settled
     // in the list as well.
     QCoro::Task<bool> _stored(QFuture<StateStorage::SaveOutcome> writing);
+    // Opens the editor on an offer not stored yet; the offer saved there goes to the top of the
+    // list and is written.
+    QCoro::Task<> _addFromEditor(Offer draft, EditorHooks hooks);
     // Asks whose version wins and writes the answer.
     QCoro::Task<bool> _resolveConflict(StateStorage::OfferConflict conflict);
     // `after` takes the place of `before` in the list (by identity), when it is there.
