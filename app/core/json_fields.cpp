@@ -25,12 +25,19 @@ const char* kindName(Kind kind) {
     return "null";
 }
 
+// "a string", "an array": the error line reads as an English sentence whatever the kind.
+QString withArticle(QLatin1StringView noun) {
+    const bool vowel = !noun.isEmpty() && QLatin1StringView("aeiou").contains(noun.front());
+    return (vowel ? QLatin1StringView("an ") : QLatin1StringView("a ")) + noun;
+}
+
 } // namespace
 
 void wrongType(std::string_view key, Kind kind, const char* expected) {
-    throw JsonTypeError(QStringLiteral("\"%1\" holds a %2 where a %3 is expected")
+    throw JsonTypeError(QStringLiteral("\"%1\" holds %2 where %3 is expected")
                             .arg(QLatin1StringView(key.data(), static_cast<qsizetype>(key.size())),
-                                 QLatin1StringView(kindName(kind)), QLatin1StringView(expected)));
+                                 withArticle(QLatin1StringView(kindName(kind))),
+                                 withArticle(QLatin1StringView(expected))));
 }
 
 QString numberAsText(double number) {

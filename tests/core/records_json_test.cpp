@@ -172,6 +172,22 @@ TEST(RecordsJson, WholeJsonNumbersReadAsDoublesButStringsOfDigitsFail) {
     EXPECT_THROW(CompanySettings::fromJson(parse(R"({"logoData":false})")), JsonTypeError);
 }
 
+TEST(RecordsJson, AWrongTypeIsNamedInAPlainSentence) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"items":"x"})", "\"items\" holds a string where an array is expected"},
+        {R"({"items":[1]})", "\"items\" holds a number where an object is expected"},
+        {R"({"vatPercent":[]})", "\"vatPercent\" holds an array where a number is expected"},
+    };
+    for (const auto& [json, message] : cases) {
+        try {
+            Offer::fromJson(parse(json));
+            ADD_FAILURE() << json;
+        } catch (const JsonTypeError& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(message)) << json;
+        }
+    }
+}
+
 TEST(RecordsJson, PhotoPathsThatAreNotTextsAreTakenAsText) {
     const Offer offer = Offer::fromJson(parse(R"({"previousWorks":["a.jpg",5,true,null]})"));
     EXPECT_EQ(offer.previousWorks, QStringList({QStringLiteral("a.jpg"), QStringLiteral("5"), QStringLiteral("true"),
