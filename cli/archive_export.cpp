@@ -107,7 +107,9 @@ Outcome runArchiveExport(const QStringList& arguments) {
 
         const CompanySettings settings = archive.settings.value_or(CompanySettings{});
         ExportRun run(archive.offers, settings, folder);
-        const int workers = std::max(1, std::min<int>(QThread::idealThreadCount(), int(archive.offers.size())));
+        // Each PDF is flushed to the disk before it takes its name, and a worker waits for that about
+        // a third of its time: twice as many workers as cores keep every core building meanwhile.
+        const int workers = std::max(1, std::min<int>(2 * QThread::idealThreadCount(), int(archive.offers.size())));
         std::vector<std::thread> threads;
         for (int i = 0; i < workers; ++i)
             threads.emplace_back([&run] { run.work(); });

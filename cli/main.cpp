@@ -9,7 +9,22 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// Every document allocates and frees working buffers of a few hundred kilobytes (zlib's, Qt's PDF
+// engine's). glibc would hand such memory back to the kernel after each document and have it
+// mapped and zeroed afresh for the next, which cost a fifth of a document's time; the tool keeps
+// up to 64 MB of freed memory for reuse instead.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
 
 // Standard error carries the tool's own one-line verdict; Qt's notices about the environment
 // (a missing runtime folder and the like) would only bury it.
@@ -21,6 +36,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("MERIVO_QT_MESSAGES"))
         qInstallMessageHandler(quietQtMessages);
     // Documents need fonts and images, not a display: run on the offscreen platform unless the

@@ -5,10 +5,14 @@
 #include "sqlite_state_store.h"
 #include "support/test_data.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +96,79 @@ TEST(ArchiveExport, WritesEveryReadableOfferOnceNeverOverAFileAndReportsTheOther
     }
     clients.sort();
     EXPECT_EQ(clients, QStringList({QStringLiteral("Ana"), QStringLiteral("Boris"), QStringLiteral("Cvita")}));
+}
+
+// Page 1 as pdftoppm draws it (PNG bytes), at a resolution that shows the logo's pixels.
+QByteArray firstPagePicture(const QString& pdf) {
+    const QString root = pdf + QStringLiteral(".page");
+    merivo::test::runTool(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf, root});
+    QFile picture(root + QStringLiteral(".png"));
+    EXPECT_TRUE(picture.open(QIODevice::ReadOnly)) << root.toStdString();
+    return picture.readAll();
+}
+
+// A logo of the largest size kept, with colours and transparency that vary, as Base64 PNG.
+QString logoData() {
+    QImage logo(292, 292, QImage::Format_ARGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, (x * y) % 256, (x + y) % 256));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+TEST(ArchiveExport, EachOfferPrintsAsItsOwnDocumentWouldWithTheSameLogo) {
+    // The archive's documents share the logo's compressed pictures; each must still print exactly
+    // as the offer made alone does.
+    QTemporaryDir folder;
+    const QString store = folder.filePath(QStringLiteral("merivo.sqlite"));
+    const QByteArray settings = QStringLiteral(R"({"language":"en","logoData":"%1"})").arg(logoData()).toUtf8();
+    // More offers than the export has workers, so that later ones come after the logo was kept.
+    QList<QByteArray> offers;
+    for (int i = 1; i <= 2 * QThread::idealThreadCount() + 2; ++i)
+        offers << offerJson(QStringLiteral("%1/05.24").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), "Ana");
+    merivo::platform::StoreChanges changes;
+    for (qsizetype i = 0; i < offers.size(); ++i) {
+        merivo::platform::OfferRow row;
+        row.id = QStringLiteral("id-%1").arg(i);
+        row.position = i;
+        row.json = offers[i];
+        changes.offers.append(row);
+    }
+    changes.settings = settings;
+    ASSERT_TRUE(merivo::services::SqliteStateStore(store).apply(changes).ok());
+    const QString out = folder.filePath(QStringLiteral("pdfs"));
+    const Outcome all = merivo({QStringLiteral("pdf"), QStringLiteral("--all"), QStringLiteral("--output"), out,
+                                QStringLiteral("--store"), store});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+
+    const QString settingsFile = folder.filePath(QStringLiteral("settings.json"));
+    QFile settingsOut(settingsFile);
+    ASSERT_TRUE(settingsOut.open(QIODevice::WriteOnly));
+    settingsOut.write(settings);
+    settingsOut.close();
+    for (qsizetype i = 0; i < offers.size(); ++i) {
+        const QString number = QStringLiteral("%1_05.24").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString offerFile = folder.filePath(number + QStringLiteral(".json"));
+        QFile offerOut(offerFile);
+        ASSERT_TRUE(offerOut.open(QIODevice::WriteOnly));
+        offerOut.write(offers[i]);
+        offerOut.close();
+        const QString alone = folder.filePath(number + QStringLiteral(".pdf"));
+        const Outcome single = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), offerFile,
+                                       QStringLiteral("--settings"), settingsFile, QStringLiteral("--output"), alone});
+        ASSERT_EQ(single.exitCode, 0) << single.err.toStdString();
+        const QByteArray fromArchive =
+            firstPagePicture(out + QStringLiteral("/ponuda_") + number + QStringLiteral(".pdf"));
+        EXPECT_FALSE(fromArchive.isEmpty());
+        EXPECT_TRUE(fromArchive == firstPagePicture(alone)) << number.toStdString();
+    }
 }
 
 TEST(ArchiveExport, AMissingStoreOrFolderOptionIsBadInputAndCreatesNothing) {
