@@ -125,6 +125,10 @@ struct StoreChanges {
     std::optional<QList<PriceRow>> prices; // these entries are written ...
     int priceCount = -1;                   // ... and entries at and after this position go (-1: none)
     std::optional<QByteArray> settings;
+    // Given the settings stored now, what to write in place of `settings`: a store that other
+    // programs write as well asks it inside the write, so a field they changed meanwhile and this
+    // program did not keeps their value. Empty: `settings` is written as it is.
+    std::function<QByteArray(const QByteArray& stored)> settingsOverStored;
     QList<SetAsideEntry> setAside;
     // Turns a store read in the earlier layout into the current one, together with these rows;
     // the earlier texts are gone afterwards.

@@ -2,6 +2,7 @@
 
 #include "core/offer_numbering.h"
 #include "core/offer_rows.h"
+#include "core/settings_merge.h"
 
 #include <QMutexLocker>
 #include <QUuid>
@@ -291,8 +292,13 @@ StateStorage::SaveOutcome StateStorage::writePending() {
         std::optional<QByteArray> settingsText;
         if (m_state.settings) {
             settingsText = recordText(*m_state.settings);
-            if (settingsText != m_state.storedSettings)
+            if (settingsText != m_state.storedSettings) {
                 changes.settings = settingsText;
+                changes.settingsOverStored = [base = m_state.storedSettings,
+                                              mine = *settingsText](const QByteArray& stored) {
+                    return settingsOverStored(base, mine, stored);
+                };
+            }
         }
 
         const StoreResult<> written = m_store.apply(changes);

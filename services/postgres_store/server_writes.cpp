@@ -187,6 +187,24 @@ void writeSetAside(QSqlDatabase& db, const QList<platform::SetAsideEntry>& entri
     }
 }
 
+// The settings row is locked while it is read, so no colleague's save slips in between the
+// read and the write of the merged fields.
+void writeSettings(QSqlDatabase& db, const platform::StoreChanges& changes) {
+    QByteArray text = *changes.settings;
+    QSqlQuery query(db);
+    if (changes.settingsOverStored) {
+        prepareStatement(query, QStringLiteral("SELECT json FROM settings WHERE id = 1 FOR UPDATE"));
+        runStatement(query);
+        if (query.next())
+            text = changes.settingsOverStored(query.value(0).toString().toUtf8());
+    }
+    prepareStatement(
+        query, QStringLiteral(
+                   "INSERT INTO settings(id, json) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET json = excluded.json"));
+    query.addBindValue(QString::fromUtf8(text));
+    runStatement(query);
+}
+
 } // namespace
 
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author) {
@@ -201,15 +219,8 @@ void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const
     // they were, repeats included.
     writeOffers(db, changes.offers, author, !changes.completesMigration && !changes.keepsNumbers);
     writePrices(db, changes);
-    if (changes.settings) {
-        QSqlQuery query(db);
-        prepareStatement(
-            query,
-            QStringLiteral(
-                "INSERT INTO settings(id, json) VALUES(1, ?) ON CONFLICT(id) DO UPDATE SET json = excluded.json"));
-        query.addBindValue(QString::fromUtf8(*changes.settings));
-        runStatement(query);
-    }
+    if (changes.settings)
+        writeSettings(db, changes);
 }
 
 platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {

@@ -254,6 +254,44 @@ TEST_F(TwoPrograms, EachPriceEntrysLastSaveWins) {
     EXPECT_EQ(adopted->prices->at(0).price, 4);
 }
 
+// The company settings: each field's last save wins. Ana changes the phone and the name; Marko,
+// who has not seen that, changes the address and the name, then the e-mail. Her phone stays, his
+// fields are stored, the name both changed holds his later save, and his program then shows her
+// phone too.
+TEST_F(TwoPrograms, EachSettingsFieldsLastSaveWins) {
+    CompanySettings start;
+    start.name = u"Boja d.o.o."_s;
+    start.phone = u"01 111"_s;
+    {
+        Program first(address);
+        ASSERT_FALSE(waitFor(first.storage.settingsChanged(start, {})).failure);
+    }
+    Program ana(address);
+    Program marko(address);
+    CompanySettings anas = start;
+    anas.phone = u"01 222"_s;
+    anas.name = u"Boja i lak d.o.o."_s;
+    ASSERT_FALSE(waitFor(ana.storage.settingsChanged(anas, {})).failure);
+    CompanySettings markos = start;
+    markos.address = u"Ilica 1"_s;
+    markos.name = u"Boja Marko"_s;
+    ASSERT_FALSE(waitFor(marko.storage.settingsChanged(markos, {})).failure);
+    markos.email = u"ured@boja.hr"_s;
+    ASSERT_FALSE(waitFor(marko.storage.settingsChanged(markos, {})).failure);
+
+    const std::optional<CompanySettings> stored = waitFor(Program(address).storage.load()).state.settings;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->phone, u"01 222"_s);
+    EXPECT_EQ(stored->address, u"Ilica 1"_s);
+    EXPECT_EQ(stored->email, u"ured@boja.hr"_s);
+    EXPECT_EQ(stored->name, u"Boja Marko"_s);
+
+    const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("settings")));
+    const std::optional<StateStorage::Adopted> adopted = marko.storage.adoptRefreshed({}, refreshed, {}, true);
+    ASSERT_TRUE(adopted && adopted->settings);
+    EXPECT_EQ(adopted->settings->phone, u"01 222"_s);
+}
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
