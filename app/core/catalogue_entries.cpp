@@ -594,6 +594,17 @@ constexpr CatalogueEntry entries[] = {
       "Der Server ist nicht erreichbar. Merivo versucht es alle paar Sekunden erneut.",
       "Il server non è raggiungibile. Merivo riprova ogni pochi secondi.",
       "Strežnik ni dosegljiv. Merivo poskuša znova vsakih nekaj sekund."}},
+    // Card menus for screen readers, and errors of photos and documents in every language
+    {"showMenu", {"Prikaži izbornik", "Show menu", "Menü anzeigen", "Mostra menu", "Prikaži meni"}},
+    {"photoFolderNotCreated",
+     {"Mapa %1 ne može se stvoriti", "Cannot create folder %1", "Der Ordner %1 kann nicht angelegt werden",
+      "Impossibile creare la cartella %1", "Mape %1 ni mogoče ustvariti"}},
+    {"photoNotRead",
+     {"Datoteka %1 ne može se pročitati: %2", "Cannot read %1: %2", "%1 kann nicht gelesen werden: %2",
+      "Impossibile leggere %1: %2", "Datoteke %1 ni mogoče prebrati: %2"}},
+    {"photoNotWritten",
+     {"Datoteka %1 ne može se zapisati: %2", "Cannot write %1: %2", "%1 kann nicht geschrieben werden: %2",
+      "Impossibile scrivere %1: %2", "Datoteke %1 ni mogoče zapisati: %2"}},
 };
 
 } // namespace

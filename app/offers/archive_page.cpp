@@ -1,5 +1,6 @@
 #include "archive_page.h"
 
+#include "archive_list_view.h"
 #include "archive_model.h"
 #include "archive_search_bar.h"
 #include "delete_offer_dialog.h"
@@ -7,7 +8,6 @@
 #include "core/catalogue.h"
 #include "core/search_text.h"
 #include "ui/buttons.h"
-#include "ui/column_list_view.h"
 #include "ui/icons.h"
 
 #include <QActionGroup>
@@ -42,7 +42,7 @@ ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget*
     m_model = new ArchiveModel(m_offers, this);
     m_delegate = new ArchiveCardDelegate(this);
 
-    m_list = new ui::ColumnListView;
+    m_list = new ArchiveListView;
     m_list->setObjectName(QStringLiteral("archiveList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -66,6 +66,12 @@ ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget*
         m_list->verticalScrollBar()->setValue(std::min(m_pendingScroll, maximum));
         if (maximum >= m_pendingScroll || !m_list->isVisible())
             m_pendingScroll = -1;
+    });
+    // A screen reader's actions on a card.
+    connect(m_list, &ArchiveListView::openRequested, this, [this](int row) { _openOffer(m_model->offerAt(row)); });
+    connect(m_list, &ArchiveListView::menuRequested, this, [this](int row) {
+        m_list->scrollTo(m_model->index(row));
+        openMenu(row, m_list->viewport()->mapToGlobal(menuButtonRect(row).bottomLeft()));
     });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
         QModelIndex index = m_list->indexAt(position);
@@ -134,6 +140,10 @@ ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget*
 }
 
 ArchivePage::~ArchivePage() = default;
+
+QListView* ArchivePage::listView() const {
+    return m_list;
+}
 
 void ArchivePage::retranslate() {
     setTitle(text::trc("archive"));
@@ -288,9 +298,11 @@ void ArchivePage::openMenu(int row, const QPoint& globalPosition) {
     const OfferPtr offer = m_model->offerAt(row);
     if (!offer)
         return;
-    auto* menu = new QMenu(this);
+    auto* menu = new QMenu(m_list);
     menu->setObjectName(QStringLiteral("archiveMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A choice closes the menu also when a screen reader made it, without the pointer.
+    connect(menu, &QMenu::triggered, menu, &QMenu::close);
     menu->addAction(ui::icons::document(), text::trc("openEdit"), this, [this, offer] { _openOffer(offer); });
     if (m_callbacks.onDuplicate) {
         menu->addAction(ui::icons::duplicate(), text::trc("duplicate"), this, [this, offer] { _duplicate(offer); });
@@ -308,6 +320,7 @@ void ArchivePage::openMenu(int row, const QPoint& globalPosition) {
     }
     menu->addAction(ui::icons::remove(), text::trc("delete"), this, [this, offer] { _confirmDelete(offer); });
     menu->popup(globalPosition);
+    m_list->setShownMenu(menu, row);
 }
 
 QCoro::Task<> ArchivePage::_duplicate(OfferPtr offer) {

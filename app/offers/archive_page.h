@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace merivo {
 
+class ArchiveListView;
 class ArchiveModel;
 class ArchiveCardDelegate;
 class ArchiveSearchBar;
@@ -33,7 +34,7 @@ public:
     ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent = nullptr);
     ~ArchivePage() override;
 
-    QListView* listView() const { return m_list; }
+    QListView* listView() const;
     QLabel* emptyText() const { return m_empty; }
     QLabel* nothingFoundText() const { return m_nothingFound; }
     ArchiveSearchBar* searchBar() const { return m_searchBar; }
@@ -83,7 +84,7 @@ private:
     ArchiveCardDelegate* m_delegate;
     ArchiveSearchBar* m_searchBar;
     QStackedWidget* m_views;
-    QListView* m_list;
+    ArchiveListView* m_list;
     QLabel* m_empty;
     QLabel* m_nothingFound;
     QWidget* m_emptyView;

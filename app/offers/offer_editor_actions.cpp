@@ -136,7 +136,8 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
         copied = co_await copying;
         if (!self)
             co_return;
-        failure = copied.error; // copies made before a failure stay on disk but are not listed
+        if (copied.error) // copies made before a failure stay on disk but are not listed
+            failure = photoCopyErrorText(*copied.error);
     }
     if (failure) {
         showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);
@@ -173,7 +174,8 @@ QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
         if (!self)
             co_return false;
         m_saving = false;
-        failure = copied.error; // copies made before a failure stay on disk but are not listed
+        if (copied.error) // copies made before a failure stay on disk but are not listed
+            failure = photoCopyErrorText(*copied.error);
     }
     if (failure) {
         showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);

@@ -5,13 +5,12 @@
 #include "core/json_value.h"
 #include "core/offer_totals.h"
 #include "ui/icons.h"
+#include "ui/menu_button.h"
 #include "ui/theme.h"
 
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace merivo {
@@ -47,12 +46,18 @@ OfferItemCard::OfferItemCard(QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 
-    m_menuButton = new QToolButton(this);
-    m_menuButton->setIcon(ui::icons::more());
+    m_menuButton = new ui::MenuButton(this);
     m_menuButton->setIconSize(QSize(20, 20));
     m_menuButton->setFixedSize(menuSize, menuSize);
     m_menuButton->setAutoRaise(true);
-    connect(m_menuButton, &QToolButton::clicked, this, &OfferItemCard::openMenu);
+    m_edit = m_menuButton->popupMenu()->addAction(ui::icons::edit(), QString());
+    m_delete = m_menuButton->popupMenu()->addAction(ui::icons::remove(), QString());
+    // Queued: deleting the item may remove this card, which must not happen while its own menu is
+    // still delivering the choice.
+    connect(
+        m_edit, &QAction::triggered, this, [this] { emit editRequested(m_index); }, Qt::QueuedConnection);
+    connect(
+        m_delete, &QAction::triggered, this, [this] { emit deleteRequested(m_index); }, Qt::QueuedConnection);
     connect(this, &QAbstractButton::clicked, this, [this] { emit editRequested(m_index); });
     retranslate();
 }
@@ -85,6 +90,8 @@ void OfferItemCard::refreshTexts() {
     setAccessibleDescription(m_detail + QStringLiteral(", ") + m_amount);
     // The menu button names its item: "Wall paint: Edit / Delete".
     const QString menuName = text::trc("edit") + QStringLiteral(" / ") + text::trc("delete");
+    m_edit->setText(text::trc("edit"));
+    m_delete->setText(text::trc("delete"));
     m_menuButton->setToolTip(menuName);
     m_menuButton->setAccessibleName(m_description + QStringLiteral(": ") + menuName);
     if (descriptionChanged || amountWidthMayChange) {
@@ -145,26 +152,10 @@ void OfferItemCard::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Menu) {
-        openMenu();
+        m_menuButton->showPopupMenu();
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void OfferItemCard::openMenu() {
-    // The menu belongs to the window, not to the card: choosing "delete" removes this card.
-    auto* menu = new QMenu(window());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<OfferItemCard> self(this);
-    menu->addAction(ui::icons::edit(), text::trc("edit"), this, [self] {
-        if (self)
-            emit self->editRequested(self->m_index);
-    });
-    menu->addAction(ui::icons::remove(), text::trc("delete"), this, [self] {
-        if (self)
-            emit self->deleteRequested(self->m_index);
-    });
-    menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
 }
 
 void OfferItemCard::paintEvent(QPaintEvent*) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/offer_item.h"
+#include "ui/menu_button.h"
 
 #include <QAbstractButton>
 #include <QList>
 
 #include <functional>
 
-class QToolButton;
+class QAction;
 class QVBoxLayout;
 
 namespace merivo {
@@ -27,7 +28,7 @@ public:
     QString description() const { return m_description; }
     QString detailLine() const { return m_detail; }
     QString amountText() const { return m_amount; }
-    QToolButton* menuButton() const { return m_menuButton; }
+    ui::MenuButton* menuButton() const { return m_menuButton; }
     void retranslate();
 
     bool hasHeightForWidth() const override { return true; }
@@ -53,7 +54,6 @@ private:
         int height = 0;
     };
     Geometry geometryFor(int width) const;
-    void openMenu();
     void refreshTexts();
 
     int m_index = 0;
@@ -62,7 +62,9 @@ private:
     QString m_description;
     QString m_detail;
     QString m_amount;
-    QToolButton* m_menuButton;
+    ui::MenuButton* m_menuButton;
+    QAction* m_edit;
+    QAction* m_delete;
     // Heights for the last two widths asked for: a scrolling form asks for its width with and
     // without a scroll bar in turn, and measuring wrapped text is the costly part of a layout pass.
     struct CachedHeight {

@@ -1,5 +1,7 @@
 #include "photo_folder.h"
 
+#include "core/catalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,29 +22,34 @@ QString photoFileName(qint64 stampMicros, int position, const QString& extension
            QLatin1Char('.') + extension;
 }
 
-namespace {
-
-QString describe(const QString& what, const QString& path, const QString& reason) {
-    return what + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + reason;
+QString photoCopyErrorText(const PhotoCopyError& error) {
+    const QString quoted = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(error.path));
+    switch (error.step) {
+    case PhotoCopyError::Step::CreateFolder:
+        return text::trc("photoFolderNotCreated").arg(quoted);
+    case PhotoCopyError::Step::Read:
+        return text::trc("photoNotRead").arg(quoted, error.reason);
+    case PhotoCopyError::Step::Write:
+        break;
+    }
+    return text::trc("photoNotWritten").arg(quoted, error.reason);
 }
-
-} // namespace
 
 PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, const std::function<qint64()>& nowMicros) {
     PhotoCopyResult result;
     if (!QDir().mkpath(folder)) {
-        result.error = QStringLiteral("Cannot create folder \"") + QDir::toNativeSeparators(folder) + QLatin1Char('"');
+        result.error = PhotoCopyError{PhotoCopyError::Step::CreateFolder, folder, {}};
         return result;
     }
     for (const QString& source : picked) {
         QFile input(source);
         if (!input.open(QIODevice::ReadOnly)) {
-            result.error = describe(QStringLiteral("Cannot read"), source, input.errorString());
+            result.error = PhotoCopyError{PhotoCopyError::Step::Read, source, input.errorString()};
             return result;
         }
         const QByteArray bytes = input.readAll();
         if (input.error() != QFileDevice::NoError) {
-            result.error = describe(QStringLiteral("Cannot read"), source, input.errorString());
+            result.error = PhotoCopyError{PhotoCopyError::Step::Read, source, input.errorString()};
             return result;
         }
 
@@ -57,7 +64,7 @@ PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, con
         // temporary file is removed and the target never appears.
         QSaveFile output(target);
         if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit()) {
-            result.error = describe(QStringLiteral("Cannot write"), target, output.errorString());
+            result.error = PhotoCopyError{PhotoCopyError::Step::Write, target, output.errorString()};
             return result;
         }
         result.copied.append(target);

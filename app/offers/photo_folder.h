@@ -19,9 +19,20 @@ QString photoExtension(const QString& pickedPath);
 // "rad_" + time stamp in microseconds + "_" + position in the batch + "." + extension.
 QString photoFileName(qint64 stampMicros, int position, const QString& extension);
 
+// Why a batch of photos stopped: the step that failed, the file or folder, and the system's reason.
+struct PhotoCopyError {
+    enum class Step { CreateFolder, Read, Write };
+    Step step;
+    QString path;
+    QString reason; // as the system gives it; empty for a folder
+};
+
+// The error in the interface language, naming the file or folder.
+QString photoCopyErrorText(const PhotoCopyError& error);
+
 struct PhotoCopyResult {
-    QStringList copied;           // target paths of the photos copied, in the order picked
-    std::optional<QString> error; // what went wrong, when the batch stopped early
+    QStringList copied;                  // target paths of the photos copied, in the order picked
+    std::optional<PhotoCopyError> error; // what went wrong, when the batch stopped early
 };
 
 // Copies the picked files, in order, into `folder` (created with its parents). Each copy is

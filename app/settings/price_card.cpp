@@ -4,11 +4,11 @@
 #include "core/formatting.h"
 #include "ui/elided_label.h"
 #include "ui/icons.h"
+#include "ui/menu_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace merivo::settings {
@@ -22,7 +22,7 @@ PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     , m_title(new ui::ElidedLabel(this))
     , m_subtitle(new QLabel(this))
     , m_price(new QLabel(this))
-    , m_menuButton(new QToolButton(this)) {
+    , m_menuButton(new ui::MenuButton(this)) {
     setObjectName(QStringLiteral("card"));
     m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     m_subtitle->setObjectName(QStringLiteral("hint"));
@@ -30,7 +30,7 @@ PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     m_price->setTextFormat(Qt::PlainText);
     m_price->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
 
-    auto* menu = new QMenu(this);
+    QMenu* menu = m_menuButton->popupMenu();
     m_edit = menu->addAction(ui::icons::edit(), QString());
     m_edit->setData(QStringLiteral("edit"));
     m_delete = menu->addAction(ui::icons::remove(), QString());
@@ -40,11 +40,7 @@ PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     connect(m_edit, &QAction::triggered, this, &PriceCard::editRequested, Qt::QueuedConnection);
     connect(m_delete, &QAction::triggered, this, &PriceCard::deleteRequested, Qt::QueuedConnection);
 
-    m_menuButton->setIcon(ui::icons::more());
     m_menuButton->setIconSize(QSize(22, 22));
-    m_menuButton->setPopupMode(QToolButton::InstantPopup);
-    m_menuButton->setMenu(menu);
-    m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/price_item.h"
+#include "ui/menu_button.h"
 
 #include <QFrame>
 
 class QAction;
 class QLabel;
-class QToolButton;
 
 namespace merivo {
 
@@ -26,7 +26,7 @@ public:
 
     // Shows `item`, in the current interface language.
     void setItem(const PriceItem& item);
-    QToolButton* menuButton() const { return m_menuButton; }
+    ui::MenuButton* menuButton() const { return m_menuButton; }
 
 signals:
     // Emitted once the menu has closed, so the receiver may replace or delete this card.
@@ -37,7 +37,7 @@ private:
     ui::ElidedLabel* m_title;
     QLabel* m_subtitle;
     QLabel* m_price;
-    QToolButton* m_menuButton;
+    ui::MenuButton* m_menuButton;
     QAction* m_edit;
     QAction* m_delete;
 };

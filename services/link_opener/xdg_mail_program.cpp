@@ -1,5 +1,7 @@
 #include "xdg_mail_program.h"
 
+#include "mail_address.h"
+
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,19 +13,6 @@ namespace merivo::services {
 namespace {
 
 constexpr int queryLimitMilliseconds = 5000;
-
-// One plain address: something@somewhere, nothing xdg-email could read as an option, and no blank,
-// comma or control character that would make it several addresses or break its mailto: link.
-bool isPlainAddress(const QString& address) {
-    if (address.isEmpty() || address.startsWith(QLatin1Char('-')) || address.count(QLatin1Char('@')) != 1)
-        return false;
-    for (const QChar c : address) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral(",;<>\"()[]\\?&=%").contains(c))
-            return false;
-    }
-    const qsizetype at = address.indexOf(QLatin1Char('@'));
-    return at > 0 && at < address.size() - 1;
-}
 
 // The desktop file of the program registered for mailto: links, or empty.
 QString registeredMailHandler() {
@@ -52,7 +41,7 @@ QStringList XdgMailProgram::arguments(const platform::MailDraft& draft) {
     if (!draft.attachmentPath.isEmpty() && attachment.isAbsolute() && attachment.isFile())
         arguments << QStringLiteral("--attach") << attachment.absoluteFilePath();
     const QString recipient = draft.recipient.trimmed();
-    if (isPlainAddress(recipient))
+    if (isPlainMailAddress(recipient))
         arguments << recipient;
     return arguments;
 }

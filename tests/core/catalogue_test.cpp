@@ -89,7 +89,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "conflictTitle", "conflictSaved", "conflictQuestion", "keepTheirs", "keepTheirsHint", "saveMineAsNew",
         "saveMineAsNewHint", "overwriteTheirs", "overwriteTheirsHint", "offerSavedAgainAsNew", "offerRenumbered",
         // The shared server not answering
-        "serverAway", "serverBack", "serverAwayAtStart"};
+        "serverAway", "serverBack", "serverAwayAtStart",
+        // Card menus for screen readers, and errors of photos and documents in every language
+        "showMenu", "photoFolderNotCreated", "photoNotRead", "photoNotWritten"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -182,6 +182,22 @@ class Program:
                                      % (name, role, contains, self.visible_names()))
             time.sleep(0.2)
 
+    def find_in(self, root, name=None, role=None, timeout=10):
+        """The first showing node under `root` (itself excluded) with this name and role."""
+        deadline = time.time() + timeout
+        while True:
+            for node in self.nodes(root):
+                try:
+                    if node is root or (name is not None and node.name != name):
+                        continue
+                    if role is None or node.getRole() == role:
+                        return node
+                except Exception:
+                    continue
+            if time.time() > deadline:
+                raise AssertionError("no control named %r (role %r) under %r" % (name, role, root.name))
+            time.sleep(0.2)
+
     def visible_names(self):
         names = []
         for node in self.nodes():
@@ -207,6 +223,14 @@ class Program:
         names = [action.getName(i) for i in range(action.nActions)]
         index = names.index("Press") if "Press" in names else 0
         action.doAction(index)
+
+    def do_action(self, node, action_name):
+        """Runs the action of `node` called `action_name` (\"Press\", \"ShowMenu\" …)."""
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if action_name not in names:
+            raise AssertionError("%r has no action %r, only %r" % (node.name, action_name, names))
+        action.doAction(names.index(action_name))
 
     def press(self, name, role=pyatspi.ROLE_PUSH_BUTTON, timeout=10):
         self.click(self.find(name=name, role=role, timeout=timeout))
@@ -261,15 +285,6 @@ class Program:
                 return shown[0]
             time.sleep(0.1)
         raise AssertionError("the main window was never shown")
-
-    def wait_for_popup(self, timeout=10):
-        """Waits until a second window of the program (a pop-up menu) is shown."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if len([w for w in self.window_ids() if w[1]]) > 1:
-                return
-            time.sleep(0.05)
-        raise AssertionError("no pop-up menu was shown")
 
     def close_window(self):
         """Asks the main window to close, as a window manager's close button does."""

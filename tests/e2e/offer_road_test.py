@@ -7,7 +7,7 @@ import json
 import time
 
 import pyatspi
-from Xlib import X, XK, display as xdisplay
+from Xlib import X, display as xdisplay
 from Xlib.ext import xtest
 
 import merivo_driver
@@ -26,19 +26,6 @@ def mouse_click(node, x_offset=None):
         xtest.fake_input(d, X.ButtonPress, 1)
         xtest.fake_input(d, X.ButtonRelease, 1)
         d.sync()
-    finally:
-        d.close()
-
-
-def press_keys(*names):
-    d = xdisplay.Display()
-    try:
-        for name in names:
-            code = d.keysym_to_keycode(XK.string_to_keysym(name))
-            xtest.fake_input(d, X.KeyPress, code)
-            xtest.fake_input(d, X.KeyRelease, code)
-            d.sync()
-            time.sleep(0.1)
     finally:
         d.close()
 
@@ -74,6 +61,15 @@ class OfferRoad(ProgramTest):
         program.find(name="Fuga", role=pyatspi.ROLE_PUSH_BUTTON)  # its card in the editor
         program.find(contains=shown_money(90))  # 3 x 20 + 2 x 15, the amount payable
 
+        # An item card's menu is reached through its named button; "Edit" opens the item.
+        menu_button = program.find(name="Fuga: Edit / Delete", role=pyatspi.ROLE_PUSH_BUTTON)
+        program.click(menu_button)
+        menu = program.find_in(menu_button, role=pyatspi.ROLE_POPUP_MENU)
+        program.click(program.find_in(menu, name="Edit", role=pyatspi.ROLE_MENU_ITEM))
+        program.find(name="Save item", role=pyatspi.ROLE_PUSH_BUTTON)
+        program.press("Back")
+        program.find(name="Save offer", role=pyatspi.ROLE_PUSH_BUTTON)
+
         program.press("Save offer")
         archive = program.find(name="Offer archive", role=pyatspi.ROLE_PUSH_BUTTON)
         program.wait_until(lambda: archive.description.startswith("2 saved offers,"), what="the count")
@@ -85,22 +81,25 @@ class OfferRoad(ProgramTest):
 
         # It heads the archive; reopened, changed and saved, it keeps its place.
         program.press("Offer archive")
-        first = program.find(contains="Ivo Ivic")
+        first = program.find(contains="Ivo Ivic", role=pyatspi.ROLE_LIST_ITEM)
         self.assertIn(number, first.name)
-        mouse_click(first, x_offset=200)
+        # A card's default action, as a screen reader runs it, opens the offer.
+        action = first.queryAction()
+        self.assertEqual((action.getName(0), action.getDescription(0)), ("Press", "Open / edit"))
+        action.doAction(0)
         program.set_text(program.find(name="Name / company", role=pyatspi.ROLE_TEXT), "Ivo Ivic d.o.o.")
         program.press("Save offer")
         program.find(contains="Ivo Ivic d.o.o.")
         program.wait_until(lambda: self.stored_offers()[0]["client"] == "Ivo Ivic d.o.o.", what="the edit stored")
         self.assertEqual([o["number"] for o in self.stored_offers()], [number, "01/05.24"])
 
-        # Deleting asks first.
-        row = program.find(contains="Ivo Ivic d.o.o.")
-        mouse_click(row, x_offset=row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[2] - 42)  # its menu button
-        # The pop-up menu is its own window outside the tree the driver walks: choose with the keyboard
-        # once it is shown.
-        program.wait_for_popup()
-        press_keys("Down", "Down", "Down", "Down", "Return")  # "Open / edit", "Duplicate", "Offer status", "Delete"
+        # Deleting asks first: the card's menu, reached through the accessibility tree, holds "Delete".
+        row = program.find(contains="Ivo Ivic d.o.o.", role=pyatspi.ROLE_LIST_ITEM)
+        program.do_action(row, "ShowMenu")
+        menu = program.find_in(row, role=pyatspi.ROLE_POPUP_MENU)
+        self.assertEqual([item.name for item in program.nodes(menu) if item.getRole() == pyatspi.ROLE_MENU_ITEM],
+                         ["Open / edit", "Duplicate", "Offer status", "Delete"])
+        program.click(program.find_in(menu, name="Delete", role=pyatspi.ROLE_MENU_ITEM))
         program.find(contains="Are you sure you want to delete offer %s?" % number)
         self.assertEqual(len(self.stored_offers()), 2)
         program.press("Delete")

@@ -14,6 +14,7 @@
 #include "offers/offer_item_card.h"
 #include "offers/offer_item_editor_page.h"
 #include "offers/totals_card.h"
+#include "ui/menu_button.h"
 #include "ui/message_bar.h"
 
 #include <QCheckBox>

@@ -11,6 +11,7 @@
 #include "settings/price_card.h"
 #include "settings/price_editor_page.h"
 #include "settings/price_order_page.h"
+#include "ui/menu_button.h"
 #include "ui/message_bar.h"
 #include "ui/navigator.h"
 
@@ -252,12 +253,12 @@ TEST_F(SettingsPageTest, PriceCardsShowTheListAndItsMenu) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Rad / ruke • m²"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("12,50 KM"))) << texts.join(u'|').toStdString();
     QStringList menu;
-    for (const QAction* action : shown[1]->menuButton()->menu()->actions())
+    for (const QAction* action : shown[1]->menuButton()->popupMenu()->actions())
         menu << action->data().toString();
     EXPECT_EQ(menu, (QStringList{QStringLiteral("edit"), QStringLiteral("delete")}));
 
     // Deleting from the menu: the entry goes, the others stay in order.
-    shown[0]->menuButton()->menu()->actions()[1]->trigger();
+    shown[0]->menuButton()->popupMenu()->actions()[1]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return cards().size() == 1; }));
     EXPECT_EQ(page->workingPrices()[0].name, QStringLiteral("Tiling"));
     page->_deletePrice(0);
@@ -289,7 +290,7 @@ TEST_F(SettingsPageTest, AddedEntryGoesToTheEndAndAnEditedOneKeepsItsPlace) {
 
     QTest::mouseClick(named<QToolButton>(page, text::trc("newPrice")), Qt::LeftButton);
     answerEditor("D");
-    cards()[1]->menuButton()->menu()->actions()[0]->trigger(); // edit B
+    cards()[1]->menuButton()->popupMenu()->actions()[0]->trigger(); // edit B
     answerEditor("B2");
     EXPECT_EQ(names(), (QStringList{u"A"_s, u"B2"_s, u"C"_s, u"D"_s}));
     ASSERT_EQ(cards().size(), 4);

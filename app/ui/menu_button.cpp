@@ -1,0 +1,80 @@
+#include "menu_button.h"
+
+#include "icons.h"
+
+#include "core/catalogue.h"
+
+#include <QAccessibleWidget>
+#include <QMenu>
+
+#include <mutex>
+
+namespace merivo::ui {
+
+namespace {
+
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(MenuButton* button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.expanded = button()->popupMenu()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(button()->popupMenu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == button()->popupMenu() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
+    QString localizedActionName(const QString&) const override { return text::trc("showMenu"); }
+    QString localizedActionDescription(const QString&) const override { return text::trc("showMenu"); }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        if (!button()->isEnabled() || (action != pressAction() && action != showMenuAction()))
+            return;
+        // After the call has returned: the caller is the screen reader, waiting for an answer.
+        QMetaObject::invokeMethod(
+            button(), [shown = button()] { shown->showPopupMenu(); }, Qt::QueuedConnection);
+    }
+
+private:
+    MenuButton* button() const { return static_cast<MenuButton*>(widget()); }
+};
+
+QAccessibleInterface* menuButtonAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("QToolButton")) {
+        if (auto* button = dynamic_cast<MenuButton*>(object))
+            return new MenuButtonAccessible(button);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MenuButton::MenuButton(QWidget* parent)
+    : QToolButton(parent)
+    , m_menu(new QMenu(this)) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(menuButtonAccessible); });
+    setIcon(icons::more());
+    connect(this, &QToolButton::clicked, this, &MenuButton::showPopupMenu);
+    // A choice closes the menu also when a screen reader made it, without the pointer.
+    connect(m_menu, &QMenu::triggered, m_menu, &QMenu::close);
+}
+
+void MenuButton::showPopupMenu() {
+    if (m_menu->isVisible() || m_menu->isEmpty())
+        return;
+    m_menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+} // namespace merivo::ui
