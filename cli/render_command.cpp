@@ -11,6 +11,7 @@
 #include "jpeg_module.h"
 #include "offer_document.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -139,6 +140,12 @@ Outcome runRenderCommand(const QStringList& arguments) {
         if (!request.settingsPath.isEmpty())
             settings = readRecord<CompanySettings>(request.settingsPath, "settings");
         currentAppLanguage = documentLanguage(request.language, settings);
+        // Qt's PDF engine asks the image plug-ins whether one writes JPEG before it embeds any
+        // picture, which loads all nine and their libraries (TIFF, WebP, MNG and more). A document
+        // that none of them is needed for is built with none to be found.
+        if (request.format == QLatin1String("pdf") &&
+            !documentNeedsImagePlugins(offer, settings.value_or(CompanySettings{})))
+            QCoreApplication::setLibraryPaths({});
 
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
         const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);

@@ -56,6 +56,16 @@ QString grandTotalText(const Offer& offer) {
 
 } // namespace
 
+bool documentNeedsImagePlugins(const Offer& offer, const CompanySettings& settings) {
+    if (!offer.previousWorks.isEmpty())
+        return true;
+    const DataFile logo = loadLogoBytes(settings);
+    if (!logo.bytes)
+        return false;
+    const QByteArray format = imageFormatOf(*logo.bytes);
+    return format != "png" && format != "bmp";
+}
+
 QString qrData(const Offer& offer) {
     const QChar bar = QLatin1Char('|');
     return QStringLiteral("MERIVO|PONUDA|") + offer.number + bar + offer.date + bar + offer.time + bar + offer.client +

@@ -15,6 +15,11 @@ namespace merivo {
 // a logo or photo that is no image, a part taller than a page).
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings);
 
+// Whether the offer's PDF has pictures that only Qt's image plug-ins decode: photos, or a logo
+// that is no PNG or BMP (which Qt reads itself). Every other picture in it is embedded without
+// loss, so a process that loads no image plug-in at all builds the same PDF.
+bool documentNeedsImagePlugins(const Offer& offer, const CompanySettings& settings);
+
 // The payload of the document's QR code: "MERIVO|PONUDA|" and number, date, time, client, object,
 // the amount payable with two decimals and the currency code, separated by "|" as stored.
 QString qrData(const Offer& offer);

@@ -4,6 +4,7 @@
 #include "pdf_tools.h"
 #include "support/test_data.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -200,6 +201,48 @@ TEST_F(Cli, ADocumentThatCannotBeBuiltOrWrittenExitsWithOneAndLeavesNothing) {
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.mentions))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(c.output));
+    }
+}
+
+// Pictures in each format a logo or photo may come in are embedded, whichever decoder they need:
+// a document with a PNG logo alone is built without the image plug-ins.
+TEST_F(Cli, LogosAndPhotosOfEveryFormatArePrinted) {
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    const auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, format)) << format;
+        return bytes;
+    };
+    write("photo.jpg", encoded("JPEG"));
+    write("photo_offer.json",
+          QStringLiteral(R"({"number":"1","previousWorks":["%1"]})").arg(path("photo.jpg")).toUtf8());
+    const struct {
+        const char* what;
+        const char* offer;
+        QByteArray logo;
+        const char* image; // as pdfimages lists it
+    } cases[]{
+        {"PNG logo", "offer.json", encoded("PNG"), "120    80"},
+        {"BMP logo", "offer.json", encoded("BMP"), "120    80"},
+        {"JPEG logo", "offer.json", encoded("JPEG"), "120    80"},
+        {"WebP logo", "offer.json", encoded("WEBP"), "120    80"},
+        {"JPEG photo, the icon as logo", "photo_offer.json", QByteArray(), "120    80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("logo_settings.json",
+              QStringLiteral(R"({"logoData":"%1"})").arg(QString::fromLatin1(c.logo.toBase64())).toUtf8());
+        QFile::remove(path("out.pdf"));
+        const Outcome run =
+            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(c.offer), QStringLiteral("--settings"),
+                    path("logo_settings.json"), QStringLiteral("--output"), path("out.pdf")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        const QString images = merivo::test::pdfImages(read("out.pdf"));
+        EXPECT_TRUE(images.contains(QString::fromLatin1(c.image))) << images.toStdString();
     }
 }
 
