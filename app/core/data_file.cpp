@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -36,9 +38,21 @@ QString unreadable(const QString& why) {
 } // namespace
 
 std::optional<QByteArray> readAtMost(QIODevice& device, qint64 limit) {
-    QByteArray bytes = device.read(limit);
-    // One byte more tells a device that holds exactly `limit` bytes from one that holds more.
-    if (bytes.size() == limit && !device.read(1).isEmpty())
+    // Room for what a file says it holds, not for the whole limit: a buffer of the limit's size
+    // would be fresh memory for every file, which the kernel maps and zeroes page by page as the
+    // bytes arrive (a fifth of the time it took to read a photo).
+    const qint64 announced = device.isSequential() ? limit : std::clamp<qint64>(device.size() - device.pos(), 0, limit);
+    QByteArray bytes = device.read(announced);
+    // Then whatever is there beyond (a file that grew, a pipe) up to one byte past the limit, which
+    // tells a device that holds exactly `limit` bytes from one that holds more.
+    constexpr qint64 chunk = 64 * 1024;
+    while (bytes.size() <= limit) {
+        const QByteArray more = device.read(std::min(limit + 1 - bytes.size(), chunk));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > limit)
         return std::nullopt;
     return bytes;
 }

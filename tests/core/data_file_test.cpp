@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+#include <string>
+
 using namespace merivo;
 
 namespace {
@@ -62,15 +65,30 @@ TEST(DataFile, OnlyRegularFilesWithinTheLimitAreRead) {
     }
 }
 
+// A device that announces fewer bytes than it holds, as a file does that grows while it is read.
+class GrowingBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 size() const override { return std::min<qint64>(3, QBuffer::size()); }
+};
+
 TEST(DataFile, ReadingAtMostTellsExactlyFullFromTooMuch) {
-    for (const qsizetype size : {0, 9, 10, 11}) {
-        QByteArray bytes(size, 'x');
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        const std::optional<QByteArray> read = readAtMost(device, 10);
-        EXPECT_EQ(read.has_value(), size <= 10) << size;
-        if (read) {
-            EXPECT_EQ(read->size(), size);
+    const struct {
+        qsizetype size;
+        qint64 limit;
+    } cases[]{{0, 10}, {9, 10}, {10, 10}, {11, 10}, {200000, 300000}, {200000, 150000}};
+    for (const bool grows : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size) + (grows ? " growing" : ""));
+            QByteArray bytes(c.size, 'x');
+            std::unique_ptr<QBuffer> device =
+                grows ? std::make_unique<GrowingBuffer>(&bytes) : std::make_unique<QBuffer>(&bytes);
+            device->open(QIODevice::ReadOnly);
+            const std::optional<QByteArray> read = readAtMost(*device, c.limit);
+            EXPECT_EQ(read.has_value(), c.size <= c.limit);
+            if (read) {
+                EXPECT_EQ(*read, bytes);
+            }
         }
     }
 }
