@@ -1,11 +1,13 @@
 // The shared store against a local PostgreSQL 15 of its own (fsync on, 127.0.0.1) holding
 // 10,000 offers: from a program's start to the archive's count, loading everything, saving one
-// changed offer and one new offer (its number settled in the same transaction).
+// changed offer and one new offer (its number settled in the same transaction), and how long a
+// colleague's save takes to reach another program's list.
 //
 // `postgres_store_bench --load-test PROGRAMS SECONDS` runs the bounded load test instead:
 // PROGRAMS processes save new offers for SECONDS, then it checks that every save reported as
 // done is stored and that no number was handed out twice.
 
+#include "offers/state_storage.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"
@@ -14,9 +16,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -120,6 +124,65 @@ void BM_SaveNewOffer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveNewOffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One estimator's program with its working list, as the home screen holds it.
+struct Program {
+    explicit Program(const SharedServer& server)
+        : store(server, QString::fromUtf8(PostgresTestServer::password))
+        , storage(store) {
+        auto loading = storage.load();
+        loading.waitForFinished();
+        offers = loading.result().state.offers;
+    }
+    PostgresStateStore store;
+    merivo::StateStorage storage;
+    merivo::OfferList offers;
+};
+
+// From the moment Ana saves a changed offer to the moment Marko's list shows it: her save, the
+// server's notification, his program's check of the list's columns and the reading of what
+// changed, as the home screen does on a notification.
+void BM_ColleaguesChangeSeen(benchmark::State& state) {
+    Archive& shared = archive();
+    Program ana(shared.address);
+    Program marko(shared.address);
+    QObject receiver;
+    bool notified = false;
+    marko.storage.watchForChanges(&receiver, [&notified](const QString&) { notified = true; });
+    QThread::msleep(500); // the listener connects
+    QCoreApplication::processEvents();
+    int round = 0;
+    double notifiedAfter = 0; // seconds from the save's start, summed over the rounds
+    for (auto _ : state) {
+        notified = false;
+        const merivo::OfferPtr before = ana.offers[archiveSize / 3];
+        auto changed = std::make_shared<merivo::Offer>(*before);
+        changed->client = QStringLiteral("Klijent %1").arg(++round);
+        const auto started = std::chrono::steady_clock::now();
+        auto saving = ana.storage.offerReplaced(before, changed);
+        saving.waitForFinished();
+        ana.offers[archiveSize / 3] = changed;
+        QElapsedTimer waited;
+        waited.start();
+        while (!notified && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
+        }
+        notifiedAfter += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        auto refreshing = marko.storage.refresh(QStringLiteral("offers"));
+        refreshing.waitForFinished();
+        const auto adopted = marko.storage.adoptRefreshed(marko.offers, refreshing.result(), {}, true);
+        const auto seen = std::chrono::steady_clock::now();
+        if (!notified || !adopted || adopted->offers.value(archiveSize / 3)->client != changed->client) {
+            state.SkipWithError("the colleague's change did not arrive");
+            break;
+        }
+        marko.offers = adopted->offers;
+        state.SetIterationTime(std::chrono::duration<double>(seen - started).count());
+    }
+    state.counters["notified_ms"] = benchmark::Counter(notifiedAfter * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ColleaguesChangeSeen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // One program of the load test: saves new offers until `seconds` are over, each with the next
 // number after the highest stored; a number taken meanwhile is tried again with the next one.

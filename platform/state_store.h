@@ -165,6 +165,21 @@ public:
     // layout gives only `legacy`, with no texts in it: that layout is read by load() alone.
     virtual StoreResult<StoredRecords> loadOverview() = 0;
 
+    // These offers' rows with their JSON forms, in list order; an id no longer stored is left
+    // out. What a program takes over of a colleague's saves. This form reads everything; a store
+    // that other programs write reads just these rows.
+    virtual StoreResult<QList<OfferRow>> loadOffers(const QStringList& ids) {
+        StoreResult<StoredRecords> everything = load();
+        if (!everything.ok())
+            return everything.problem();
+        QList<OfferRow> rows;
+        for (OfferRow& row : everything.value().offers) {
+            if (ids.contains(row.id))
+                rows.append(std::move(row));
+        }
+        return rows;
+    }
+
     // Applies the changes in one transaction. A written offer row's revision becomes the revision
     // it named plus one.
     virtual StoreResult<> apply(const StoreChanges& changes) = 0;

@@ -38,34 +38,49 @@ StateStorage::Refreshed StateStorage::refreshOnWorker(const QString& table) {
     for (auto it = m_state.conflicts.cbegin(); it != m_state.conflicts.cend(); ++it)
         refreshed.changedHere.insert(it.key());
 
-    // The columns alone tell whether any offer differs from what this program knows.
+    // The columns alone tell whether any offer differs from what this program knows; then only
+    // the offers that differ are read whole.
+    QList<platform::OfferRow> listed;
     bool offersDiffer = false;
     if (table.isEmpty() || table == QLatin1String("offers")) {
-        const platform::StoreResult<QList<platform::OfferRow>> columns = m_store.loadOfferColumns();
+        platform::StoreResult<QList<platform::OfferRow>> columns = m_store.loadOfferColumns();
         if (!columns.ok()) {
             refreshed.failure = columns.problem().description;
             return refreshed;
         }
-        offersDiffer = columns.value().size() != m_state.revisions.size() ||
-                       std::any_of(columns.value().cbegin(), columns.value().cend(), [this](const auto& row) {
+        listed = std::move(columns.value());
+        offersDiffer = listed.size() != m_state.revisions.size() ||
+                       std::any_of(listed.cbegin(), listed.cend(), [this](const platform::OfferRow& row) {
                            return m_state.revisions.value(row.id, -1) != row.revision;
                        });
     }
-    if (!offersDiffer && table == QLatin1String("offers"))
-        return refreshed;
-
-    platform::StoreResult<platform::StoredRecords> read = m_store.load();
-    if (!read.ok()) {
-        refreshed.failure = read.problem().description;
-        return refreshed;
-    }
     QList<UnreadableEntry> unreadable; // a row that cannot be read now is set aside at the next start
     if (offersDiffer) {
+        QStringList changedIds;
+        for (const platform::OfferRow& row : std::as_const(listed)) {
+            if (m_state.revisions.value(row.id, -1) != row.revision)
+                changedIds.append(row.id);
+        }
+        const platform::StoreResult<QList<platform::OfferRow>> read = m_store.loadOffers(changedIds);
+        if (!read.ok()) {
+            refreshed.failure = read.problem().description;
+            return refreshed;
+        }
+        QHash<QString, const platform::OfferRow*> changedRows;
+        for (const platform::OfferRow& row : read.value())
+            changedRows.insert(row.id, &row);
         refreshed.offers.emplace();
-        for (const platform::OfferRow& row : read.value().offers) {
+        for (const platform::OfferRow& row : std::as_const(listed)) {
             StoredOffer stored{row.id, row.position, row.revision, nullptr, refreshed.changedHere.contains(row.id)};
             if (m_state.revisions.value(row.id, -1) != row.revision) {
-                if (std::optional<Offer> offer = decodeStoredOffer(row.json, unreadable))
+                // Read whole a moment after its columns: the row as read then is the one taken over,
+                // and a row deleted in between is gone.
+                const platform::OfferRow* whole = changedRows.value(row.id);
+                if (!whole)
+                    continue;
+                stored.position = whole->position;
+                stored.revision = whole->revision;
+                if (std::optional<Offer> offer = decodeStoredOffer(whole->json, unreadable))
                     stored.offer = std::make_shared<const Offer>(std::move(*offer));
                 else
                     continue;
@@ -73,7 +88,15 @@ StateStorage::Refreshed StateStorage::refreshOnWorker(const QString& table) {
             refreshed.offers->append(stored);
         }
     }
-    const platform::StoredRecords& records = read.value();
+    if (table == QLatin1String("offers"))
+        return refreshed;
+
+    const platform::StoreResult<platform::StoredRecords> overview = m_store.loadOverview();
+    if (!overview.ok()) {
+        refreshed.failure = overview.problem().description;
+        return refreshed;
+    }
+    const platform::StoredRecords& records = overview.value();
     if (records.settings && records.settings != m_state.storedSettings && !m_state.settings) {
         if (std::optional<CompanySettings> settings = decodeStoredSettings(*records.settings, unreadable)) {
             refreshed.settings = std::move(settings);

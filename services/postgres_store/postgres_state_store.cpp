@@ -165,6 +165,12 @@ StoreResult<QList<platform::OfferRow>> PostgresStateStore::loadOfferColumns() {
         [](QSqlDatabase& db) -> StoreResult<QList<platform::OfferRow>> { return server::readOfferColumns(db); });
 }
 
+StoreResult<QList<platform::OfferRow>> PostgresStateStore::loadOffers(const QStringList& ids) {
+    return withConnection<QList<platform::OfferRow>>(
+        StoreProblem::Kind::Unreadable,
+        [&ids](QSqlDatabase& db) -> StoreResult<QList<platform::OfferRow>> { return server::readOffers(db, ids); });
+}
+
 StoreResult<> PostgresStateStore::apply(const platform::StoreChanges& changes) {
     if (changes.isEmpty())
         return {};

@@ -27,6 +27,7 @@ public:
     platform::StoreResult<platform::StoredRecords> load() override;
     platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override;
     platform::StoreResult<platform::StoredRecords> loadOverview() override;
+    platform::StoreResult<QList<platform::OfferRow>> loadOffers(const QStringList& ids) override;
     platform::StoreResult<> apply(const platform::StoreChanges& changes) override;
     // Listens on a connection of its own to the server's announcements.
     void watchForChanges(std::function<void(const QString& table)> changed) override;

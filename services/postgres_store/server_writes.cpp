@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace merivo::services::server {
 
 namespace {
@@ -241,6 +243,24 @@ platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
 
 QList<platform::OfferRow> readOfferColumns(QSqlDatabase& db) {
     return readOffers(db, false);
+}
+
+QList<platform::OfferRow> readOffers(QSqlDatabase& db, const QStringList& ids) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    prepareStatement(query,
+                     QStringLiteral("SELECT %1, json FROM offers WHERE id = ?").arg(QString::fromLatin1(offerColumns)));
+    QList<platform::OfferRow> rows;
+    for (const QString& id : ids) {
+        query.bindValue(0, id);
+        runStatement(query);
+        if (query.next()) {
+            rows.append(offerRowAt(query));
+            rows.last().json = query.value(12).toString().toUtf8();
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+    return rows;
 }
 
 } // namespace merivo::services::server

@@ -34,4 +34,7 @@ platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson);
 // The offer rows without their JSON forms.
 QList<platform::OfferRow> readOfferColumns(QSqlDatabase& db);
 
+// These offers' rows with their JSON forms, in list order; ids no longer stored are left out.
+QList<platform::OfferRow> readOffers(QSqlDatabase& db, const QStringList& ids);
+
 } // namespace merivo::services::server
