@@ -140,6 +140,7 @@ NoteField::NoteField(int lines, QWidget* parent)
     m_edit->setTabChangesFocus(true);
     const int lineHeight = m_edit->fontMetrics().lineSpacing();
     m_edit->setFixedHeight(lines * lineHeight + 24);
+    m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); // no room taken from a tall window
     setControl(m_edit);
 }
 

@@ -73,7 +73,7 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
     });
 
     retranslate();
-    m_opened = writeJson(formItem().toJson());
+    m_opened = formState();
 }
 
 void OfferItemEditorPage::buildForm() {
@@ -201,7 +201,11 @@ OfferItem OfferItemEditorPage::formItem() const {
 }
 
 bool OfferItemEditorPage::hasUnsavedChanges() const {
-    return !isFinished() && writeJson(formItem().toJson()) != m_opened;
+    return !isFinished() && formState() != m_opened;
+}
+
+QString OfferItemEditorPage::formState() const {
+    return QString::fromUtf8(writeJson(formItem().toJson())) + u'\n' + m_quantity->text() + u'\n' + m_price->text();
 }
 
 void OfferItemEditorPage::_save() {

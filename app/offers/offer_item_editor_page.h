@@ -66,7 +66,10 @@ private:
     ChoiceField* m_currencyField = nullptr;
     LineField* m_price = nullptr;
     QPushButton* m_saveItem = nullptr;
-    QByteArray m_opened; // the form's item when the screen opened
+    // The form as it stands: what it would save, and the number fields as typed, so that a number
+    // that cannot be read yet (it would save as 0) still counts as a change.
+    QString formState() const;
+    QString m_opened; // the form's item when the screen opened
 };
 
 } // namespace merivo

@@ -57,7 +57,7 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
         m_unit->setText(unitPiece());
     }
     retranslate();
-    m_opened = writeJson(formItem().toJson());
+    m_opened = formState();
 }
 
 void PriceEditorPage::buildForm() {
@@ -177,7 +177,11 @@ PriceItem PriceEditorPage::formItem() const {
 }
 
 bool PriceEditorPage::hasUnsavedChanges() const {
-    return !isFinished() && writeJson(formItem().toJson()) != m_opened;
+    return !isFinished() && formState() != m_opened;
+}
+
+QString PriceEditorPage::formState() const {
+    return QString::fromUtf8(writeJson(formItem().toJson())) + u'\n' + m_price->text();
 }
 
 void PriceEditorPage::_save() {

@@ -61,7 +61,10 @@ private:
     settings::LabelledField* m_priceField = nullptr;
     settings::LabelledField* m_otherUnitField = nullptr;
     QPushButton* m_saveButton = nullptr;
-    QByteArray m_opened; // the form's entry when the screen opened
+    // The form as it stands: what it would save, and the number fields as typed, so that a number
+    // that cannot be read yet (it would save as 0) still counts as a change.
+    QString formState() const;
+    QString m_opened; // the form's entry when the screen opened
 };
 
 } // namespace merivo

@@ -110,6 +110,9 @@ settings::LabelledField* SettingsPage::_field(const QString& text, const char* l
         lines->setInputMethodHints(Qt::ImhMultiLine);
         const int lineHeight = lines->fontMetrics().lineSpacing();
         lines->setFixedHeight(lineHeight * maxLines + 2 * 8 + 2 * lines->frameWidth() + 4);
+        // A text box grows by its nature; kept from doing so, the room of a tall window goes below
+        // the form instead of between the note's label and its box.
+        lines->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         input = lines;
     }
     return new settings::LabelledField(text::trc(labelKey), input);

@@ -1,7 +1,11 @@
 #include "form_combo_box.h"
 
+#include "theme.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <mutex>
 
@@ -61,6 +65,20 @@ FormComboBox::FormComboBox(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(formComboBoxAccessible); });
+}
+
+void FormComboBox::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(isEnabled() ? theme::onSurfaceVariant() : theme::outlineVariant(), 1.6, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
+    const QPointF centre(width() - 18.0, height() / 2.0);
+    QPainterPath chevron;
+    chevron.moveTo(centre + QPointF(-4.5, -2.0));
+    chevron.lineTo(centre + QPointF(0, 2.5));
+    chevron.lineTo(centre + QPointF(4.5, -2.0));
+    painter.drawPath(chevron);
 }
 
 } // namespace merivo::ui

@@ -14,6 +14,9 @@ public:
     explicit FormComboBox(QWidget* parent = nullptr);
 
 protected:
+    // The drop-down's arrow, drawn in the theme's colour inside the rounded field (the style sheet
+    // has no shape for it).
+    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override {
         if (!hasFocus()) {
             event->ignore(); // the screen scrolls instead

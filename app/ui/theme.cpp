@@ -81,6 +81,8 @@ QPushButton#filledButton:focus { border: 2px solid %3; }
 QLineEdit, QPlainTextEdit, QComboBox { background: %4; border: 1px solid %9; border-radius: 8px; padding: 8px; color: %3; font-size: 15px; }
 QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %2; }
 QLineEdit:read-only { background: #EFEFF2; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; }
+QComboBox::down-arrow { image: none; }
 QToolButton { border: none; border-radius: 20px; padding: 6px; }
 QToolButton:hover { background: %8; }
 QToolButton:focus { background: %5; }

@@ -165,3 +165,27 @@ TEST_F(LeaveQuestionsTest, ClosingTheWindowAsksTheTopMostScreenWithChanges) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(harness.navigator().mayCloseWindow([&] { ++closeAgain; }));
 }
+
+// A number that cannot be read yet would be saved as 0, the value an empty field has: the typed
+// text is what the user would lose.
+TEST_F(LeaveQuestionsTest, ANumberThatCannotBeReadYetIsAChangeToo) {
+    const struct {
+        const Editor& editor;
+        const char* field;
+    } cases[] = {{editors[1], "quantity"}, {editors[1], "unitPrice"}, {editors[2], "price"}};
+    for (const auto& c : cases) {
+        QPointer<ui::Page> page = open(c.editor);
+        QLineEdit* field = nullptr; // "Unit price (€)": the label names the currency too
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+            if (!field && edit->accessibleName().startsWith(text::trc(c.field)))
+                field = edit;
+        }
+        ASSERT_TRUE(field) << c.editor.name << ' ' << c.field;
+        retype(field, QStringLiteral("-3x"));
+        EXPECT_TRUE(page->hasUnsavedChanges()) << c.editor.name << ' ' << c.field;
+        page->requestLeave();
+        ASSERT_TRUE(page->leaveQuestion()) << c.editor.name;
+        click(page->leaveQuestion()->discardButton());
+        ScreenHarness::settle();
+    }
+}

@@ -346,3 +346,21 @@ TEST_F(SettingsPageTest, ChoosingALanguageAppliesItAtOnce) {
 }
 
 } // namespace
+
+TEST_F(SettingsPageTest, OnATallWindowTheNoteFieldDoesNotStretch) {
+    open();
+    navigator->resize(900, 2400);
+    QCoreApplication::processEvents();
+    auto* note = page->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(note);
+    const QLabel* label = nullptr;
+    for (const QLabel* candidate : page->findChildren<QLabel*>()) {
+        if (candidate->buddy() == note)
+            label = candidate;
+    }
+    ASSERT_TRUE(label);
+    // The labelled field takes the room it needs; a tall window's spare room goes below the form.
+    const QWidget* field = label->parentWidget();
+    EXPECT_EQ(field->height(), field->sizeHint().height());
+    EXPECT_EQ(note->height(), note->minimumHeight());
+}
