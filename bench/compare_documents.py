@@ -6,7 +6,9 @@ falls on all of them alike; medians and ratios are printed as a Markdown table.
 
 usage: bench/compare_documents.py BUILD_DIR [--anchors DIR] [--rounds N]
 """
-import argparse, json, os, resource, statistics, subprocess, sys, tempfile, time
+import argparse, json, os, resource, statistics, subprocess, time
+
+import anchor_inputs
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build")
@@ -14,24 +16,13 @@ parser.add_argument("--anchors", default=os.path.join(os.path.dirname(__file__),
 parser.add_argument("--rounds", type=int, default=5)
 args = parser.parse_args()
 build = os.path.abspath(args.build)
-anchors = os.path.abspath(args.anchors)
-if not os.path.isfile(os.path.join(anchors, "qt_doc.cpp")):
-    anchors = "/work/shared/bench-anchors"
+anchors = anchor_inputs.anchors_folder(args.anchors)
 sizes = (10, 100, 1000)
 env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
 
-work = tempfile.mkdtemp(prefix="merivo-compare-")
-subprocess.run([sys.executable, os.path.join(anchors, "gen_data.py"), work], check=True, stdout=subprocess.DEVNULL)
+work = anchor_inputs.prepare(anchors, sizes, "merivo-compare-")
 qt_doc = os.path.join(work, "qt_doc")
-flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Gui", "qrcodegencpp"], check=True,
-                       capture_output=True, text=True).stdout.split()
-subprocess.run(["g++", "-O2", "-std=c++17", "-fPIC", os.path.join(anchors, "qt_doc.cpp"), "-o", qt_doc] + flags,
-               check=True)
 settings = os.path.join(work, "settings.json")
-json.dump({"logoPath": os.path.join(work, "logo.png"), "language": "hr"}, open(settings, "w"))
-for n in sizes:
-    subprocess.run([sys.executable, os.path.join(anchors, "to_offer.py"), work, str(n),
-                    os.path.join(work, f"offer_{n}.json")], check=True)
 
 def in_process(n, reps):
     out = lambda name: os.path.join(work, name)
