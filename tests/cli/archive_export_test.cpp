@@ -39,6 +39,20 @@ QByteArray offerJson(const char* number, const char* client, const QString& phot
         .toUtf8();
 }
 
+// A store file holding these offer rows, in this order, and these settings.
+bool writeStore(const QString& path, const QList<QByteArray>& offers, const QByteArray& settings) {
+    merivo::platform::StoreChanges changes;
+    for (qsizetype i = 0; i < offers.size(); ++i) {
+        merivo::platform::OfferRow row;
+        row.id = QStringLiteral("id-%1").arg(i);
+        row.position = i;
+        row.json = offers[i];
+        changes.offers.append(row);
+    }
+    changes.settings = settings;
+    return merivo::services::SqliteStateStore(path).apply(changes).ok();
+}
+
 TEST(ArchiveExport, WritesEveryReadableOfferOnceNeverOverAFileAndReportsTheOthers) {
     QTemporaryDir folder;
     const QString store = folder.filePath(QStringLiteral("merivo.sqlite"));
@@ -50,16 +64,7 @@ TEST(ArchiveExport, WritesEveryReadableOfferOnceNeverOverAFileAndReportsTheOther
     // Rows as the program stores them; the third is damaged.
     const QList<QByteArray> offers{offerJson("01/05.24", "Ana"), offerJson("02/05.24", "Boris"), R"({"number":5})",
                                    offerJson("01/05.24", "Cvita"), offerJson("03/05.24", "Dora", notAPhoto)};
-    merivo::platform::StoreChanges changes;
-    for (qsizetype i = 0; i < offers.size(); ++i) {
-        merivo::platform::OfferRow row;
-        row.id = QStringLiteral("id-%1").arg(i);
-        row.position = i;
-        row.json = offers[i];
-        changes.offers.append(row);
-    }
-    changes.settings = R"({"language":"en"})";
-    ASSERT_TRUE(merivo::services::SqliteStateStore(store).apply(changes).ok());
+    ASSERT_TRUE(writeStore(store, offers, R"({"language":"en"})"));
 
     const QString out = folder.filePath(QStringLiteral("pdfs"));
     ASSERT_TRUE(QDir().mkpath(out));
@@ -133,16 +138,7 @@ TEST(ArchiveExport, EachOfferPrintsAsItsOwnDocumentWouldWithTheSameLogo) {
     QList<QByteArray> offers;
     for (int i = 1; i <= 2 * QThread::idealThreadCount() + 2; ++i)
         offers << offerJson(QStringLiteral("%1/05.24").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData(), "Ana");
-    merivo::platform::StoreChanges changes;
-    for (qsizetype i = 0; i < offers.size(); ++i) {
-        merivo::platform::OfferRow row;
-        row.id = QStringLiteral("id-%1").arg(i);
-        row.position = i;
-        row.json = offers[i];
-        changes.offers.append(row);
-    }
-    changes.settings = settings;
-    ASSERT_TRUE(merivo::services::SqliteStateStore(store).apply(changes).ok());
+    ASSERT_TRUE(writeStore(store, offers, settings));
     const QString out = folder.filePath(QStringLiteral("pdfs"));
     const Outcome all = merivo({QStringLiteral("pdf"), QStringLiteral("--all"), QStringLiteral("--output"), out,
                                 QStringLiteral("--store"), store});
