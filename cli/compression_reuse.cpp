@@ -22,9 +22,10 @@
 
 namespace {
 
-// The logo's colours and transparency are 85 kB and more; fonts and the like are smaller and
-// differ from document to document.
+// The logo's colours and transparency are 85 to 256 kB; fonts and the like are smaller and differ
+// from document to document. Larger inputs are no logo, and keeping them would double their memory.
 constexpr qsizetype smallestReused = 64 * 1024;
+constexpr qsizetype largestReused = 4 * 1024 * 1024;
 // The colours and transparency of a logo or two.
 constexpr std::size_t streamsKept = 4;
 
@@ -80,7 +81,7 @@ KeptStreams& keptStreams() {
 } // namespace
 
 QByteArray qCompress(const uchar* data, qsizetype nbytes, int compressionLevel) {
-    if (!data || nbytes < smallestReused)
+    if (!data || nbytes < smallestReused || nbytes > largestReused)
         return qtCompress()(data, nbytes, compressionLevel);
     if (std::optional<QByteArray> kept = keptStreams().find(data, nbytes, compressionLevel))
         return *kept;
