@@ -19,7 +19,7 @@ constexpr int checkMilliseconds = 2000;
 // that thread's event loop.
 class ListenerConnection : public QObject {
 public:
-    ListenerConnection(platform::SharedServer server, QString password, ServerChangeListener::Changed changed)
+    ListenerConnection(platform::SharedServer server, PasswordSource password, ServerChangeListener::Changed changed)
         : m_server(std::move(server))
         , m_password(std::move(password))
         , m_changed(std::move(changed))
@@ -47,7 +47,7 @@ private:
             m_missedSome = true;
         }
         try {
-            QSqlDatabase db = openServerConnection(m_server, m_password, m_name);
+            QSqlDatabase db = openServerConnection(m_server, m_password(), m_name);
             connect(db.driver(), &QSqlDriver::notification, this,
                     [this](const QString&, QSqlDriver::NotificationSource, const QVariant& payload) {
                         m_changed(payload.toString());
@@ -81,7 +81,7 @@ private:
     }
 
     platform::SharedServer m_server;
-    QString m_password;
+    PasswordSource m_password;
     ServerChangeListener::Changed m_changed;
     QString m_name;
     QTimer* m_check = nullptr;
@@ -89,7 +89,7 @@ private:
     bool m_missedSome = false; // the first connection hears everything from its start
 };
 
-ServerChangeListener::ServerChangeListener(platform::SharedServer server, QString password, Changed changed) {
+ServerChangeListener::ServerChangeListener(platform::SharedServer server, PasswordSource password, Changed changed) {
     m_connection = new ListenerConnection(std::move(server), std::move(password), std::move(changed));
     m_connection->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_connection, &QObject::deleteLater);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/database_choice.h"
+#include "server_connection.h"
 
 #include <QMutex>
 #include <QThread>
@@ -19,7 +20,7 @@ class ServerChangeListener {
 public:
     using Changed = std::function<void(const QString& table)>;
 
-    ServerChangeListener(platform::SharedServer server, QString password, Changed changed);
+    ServerChangeListener(platform::SharedServer server, PasswordSource password, Changed changed);
     // Ends the thread; `changed` is never called after this returns.
     ~ServerChangeListener();
     ServerChangeListener(const ServerChangeListener&) = delete;

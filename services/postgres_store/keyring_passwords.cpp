@@ -6,6 +6,10 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 namespace merivo::services {
 
 namespace {
@@ -52,6 +56,23 @@ std::optional<QString> readKeyringPasswordNow(const platform::SharedServer& serv
     if (!finished || job.error() != QKeychain::NoError)
         return std::nullopt;
     return job.textData();
+}
+
+PasswordSource askKeyringPassword(const platform::SharedServer& server, int timeoutMs) {
+    auto answer = std::make_shared<std::promise<QString>>();
+    std::shared_future<QString> answered = answer->get_future().share();
+    auto* job = new QKeychain::ReadPasswordJob(keyringService);
+    configure(*job, server);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, [answer](QKeychain::Job* done) {
+        const bool found = done->error() == QKeychain::NoError;
+        answer->set_value(found ? static_cast<QKeychain::ReadPasswordJob*>(done)->textData() : QString());
+    });
+    job->start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    return [answered, deadline] {
+        return answered.wait_until(deadline) == std::future_status::ready ? answered.get() : QString();
+    };
 }
 
 QCoro::Task<bool> writeKeyringPassword(platform::SharedServer server, QString password) {

@@ -48,6 +48,9 @@ QString sharedStoreLocation(const platform::SharedServer& server) {
 }
 
 PostgresStateStore::PostgresStateStore(platform::SharedServer server, QString password)
+    : PostgresStateStore(std::move(server), [password = std::move(password)] { return password; }) {}
+
+PostgresStateStore::PostgresStateStore(platform::SharedServer server, PasswordSource password)
     : m_server(std::move(server))
     , m_password(std::move(password))
     , m_connectionPrefix(QStringLiteral("merivo-server-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -95,7 +98,7 @@ StoreResult<QSqlDatabase> PostgresStateStore::open() {
             return db;
     }
     try {
-        QSqlDatabase db = openServerConnection(m_server, m_password, name);
+        QSqlDatabase db = openServerConnection(m_server, m_password(), name);
         if (!m_schemaChecked) {
             migrateServerSchema(db);
             m_schemaChecked = true;

@@ -2,11 +2,13 @@
 
 #include "platform/database_choice.h"
 #include "platform/state_store.h"
+#include "server_connection.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace merivo::services {
@@ -22,6 +24,8 @@ class PostgresStateStore final : public platform::StateStore {
 public:
     // With an empty `password` libpq takes it from ~/.pgpass.
     PostgresStateStore(platform::SharedServer server, QString password);
+    // The password asked for when the first connection is made (see askKeyringPassword).
+    PostgresStateStore(platform::SharedServer server, PasswordSource password);
     ~PostgresStateStore() override;
 
     platform::StoreResult<platform::StoredRecords> load() override;
@@ -50,7 +54,7 @@ private:
     platform::StoreResult<platform::StoredRecords> read(bool withOfferJson);
 
     platform::SharedServer m_server;
-    QString m_password;
+    PasswordSource m_password;
     QString m_connectionPrefix;
     QString m_author;
     std::atomic<bool> m_schemaChecked = false;

@@ -17,8 +17,8 @@ extern "C" void PostgresStoreRegisterWithRegistrar(PluginRegistrarRef registrar)
     // With the shared server chosen, the program's state lives there alone. This library is
     // registered before the local store and the engine hands out the first service of a name, so
     // nothing reaches the local file by mistake, also while the server cannot be reached.
-    const QString password = merivo::services::readKeyringPasswordNow(choice.server).value_or(QString());
-    auto* store = new merivo::services::PostgresStateStore(choice.server, password);
+    auto* store =
+        new merivo::services::PostgresStateStore(choice.server, merivo::services::askKeyringPassword(choice.server));
     PluginRegistrarPublishService(registrar, StateStore::serviceName, static_cast<StateStore*>(store),
                                   [](void* instance) { delete static_cast<StateStore*>(instance); });
 }

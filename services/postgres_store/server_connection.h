@@ -7,7 +7,12 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
 namespace merivo::services {
+
+// Gives the password to connect with, on the thread that connects; it may wait for it there.
+using PasswordSource = std::function<QString()>;
 
 // Why a connection to the shared server could not be made or used: the driver's error, kept
 // whole so the caller can tell the user what went wrong.

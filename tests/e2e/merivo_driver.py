@@ -355,7 +355,9 @@ class Program:
             self.process.wait()
 
     def screenshot(self, path):
-        subprocess.run(["import", "-window", "root", path], check=False)
+        """The whole screen as a PNG (with Debian's python3-pil), for looking at by hand."""
+        from PIL import ImageGrab
+        ImageGrab.grab(xdisplay=None).save(path)
 
 
 class ProgramTest(unittest.TestCase):
