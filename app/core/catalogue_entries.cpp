@@ -605,6 +605,17 @@ constexpr CatalogueEntry entries[] = {
     {"photoNotWritten",
      {"Datoteka %1 ne može se zapisati: %2", "Cannot write %1: %2", "%1 kann nicht geschrieben werden: %2",
       "Impossibile scrivere %1: %2", "Datoteke %1 ni mogoče zapisati: %2"}},
+    {"fileMissing", {"ne postoji", "missing", "nicht vorhanden", "mancante", "ne obstaja"}},
+    {"fileNotRegular",
+     {"nije obična datoteka", "not a regular file", "keine gewöhnliche Datei", "non è un file normale",
+      "ni navadna datoteka"}},
+    {"fileTooLarge",
+     {"veća od %1 MB", "larger than %1 MB", "größer als %1 MB", "più grande di %1 MB", "večja od %1 MB"}},
+    {"fileUnreadable",
+     {"nečitljiva (%1)", "unreadable (%1)", "nicht lesbar (%1)", "illeggibile (%1)", "neberljiva (%1)"}},
+    {"fileOnAnotherComputer",
+     {"na drugom računalu", "on another computer", "auf einem anderen Computer", "su un altro computer",
+      "na drugem računalniku"}},
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "data_file.h"
 
+#include "catalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,23 +21,38 @@ namespace merivo {
 
 namespace {
 
-QString tooLarge(qint64 limit) {
-    return QStringLiteral("larger than %1 MB").arg(limit / bytesPerMegabyte);
+FileRefusal tooLarge(qint64 limit) {
+    return {"fileTooLarge", QString::number(limit / bytesPerMegabyte)};
 }
 
-QString notRegular() {
-    return QStringLiteral("not a regular file");
+FileRefusal notRegular() {
+    return {"fileNotRegular", {}};
 }
 
-QString doesNotExist() {
-    return QStringLiteral("missing");
+FileRefusal doesNotExist() {
+    return {"fileMissing", {}};
 }
 
-QString unreadable(const QString& why) {
-    return QStringLiteral("unreadable (%1)").arg(why);
+FileRefusal unreadable(const QString& why) {
+    return {"fileUnreadable", why};
+}
+
+DataFileCheck refused(const FileRefusal& reason, bool missing = false) {
+    return {reason.text(AppLanguage::en), missing, reason};
+}
+
+DataFile notRead(const FileRefusal& reason, bool missing = false) {
+    return {std::nullopt, reason.text(AppLanguage::en), missing, reason};
 }
 
 } // namespace
+
+QString FileRefusal::text(AppLanguage language) const {
+    if (!key)
+        return {};
+    const QString worded = text::tr(key, language);
+    return detail.isEmpty() ? worded : worded.arg(detail);
+}
 
 std::optional<QByteArray> readAtMost(QIODevice& device, qint64 limit) {
     // Room for what a file says it holds, not for the whole limit: a buffer of the limit's size
@@ -64,13 +81,13 @@ DataFileCheck checkDataFile(const QString& path, qint64 limit) {
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         const int error = errno;
         if (error == ENOENT)
-            return {doesNotExist(), true};
-        return {unreadable(QString::fromLocal8Bit(std::strerror(error)))};
+            return refused(doesNotExist(), true);
+        return refused(unreadable(QString::fromLocal8Bit(std::strerror(error))));
     }
     if (!S_ISREG(status.st_mode))
-        return {notRegular()};
+        return refused(notRegular());
     if (status.st_size > limit)
-        return {tooLarge(limit)};
+        return refused(tooLarge(limit));
     return {};
 }
 
@@ -81,28 +98,28 @@ DataFile readDataFile(const QString& path, qint64 limit) {
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
-            return {std::nullopt, doesNotExist(), true};
-        return {std::nullopt, unreadable(QString::fromLocal8Bit(std::strerror(error)))};
+            return notRead(doesNotExist(), true);
+        return notRead(unreadable(QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat status {};
-    QString refusal;
+    FileRefusal refusal;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         refusal = notRegular();
     else if (status.st_size > limit)
         refusal = tooLarge(limit);
     QFile file;
-    if (refusal.isEmpty() && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (!refusal.key && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         refusal = unreadable(file.errorString());
-    if (!refusal.isEmpty()) {
+    if (refusal.key) {
         ::close(fd);
-        return {std::nullopt, refusal};
+        return notRead(refusal);
     }
     std::optional<QByteArray> bytes = readAtMost(file, limit);
     if (!bytes)
-        return {std::nullopt, tooLarge(limit)};
+        return notRead(tooLarge(limit));
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, unreadable(file.errorString())};
-    return {std::move(bytes), {}};
+        return notRead(unreadable(file.errorString()));
+    return {std::move(bytes), {}, false, {}};
 }
 
 #else
@@ -111,28 +128,28 @@ DataFileCheck checkDataFile(const QString& path, qint64 limit) {
     // Opening \\server\share\… would reach out to another computer and offer it the user's
     // credentials; stored data has no business naming one.
     if (QDir::fromNativeSeparators(path).startsWith(QLatin1String("//")))
-        return {QStringLiteral("on another computer")};
+        return refused({"fileOnAnotherComputer", {}});
     const QFileInfo info(path);
     if (!info.exists())
-        return {doesNotExist(), true};
+        return refused(doesNotExist(), true);
     if (!info.isFile())
-        return {notRegular()};
+        return refused(notRegular());
     if (info.size() > limit)
-        return {tooLarge(limit)};
+        return refused(tooLarge(limit));
     return {};
 }
 
 DataFile readDataFile(const QString& path, qint64 limit) {
     const DataFileCheck check = checkDataFile(path, limit);
     if (!check)
-        return {std::nullopt, check.refusal, check.missing};
+        return notRead(check.reason, check.missing);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, unreadable(file.errorString())};
+        return notRead(unreadable(file.errorString()));
     std::optional<QByteArray> bytes = readAtMost(file, limit);
     if (!bytes)
-        return {std::nullopt, tooLarge(limit)};
-    return {std::move(bytes), {}};
+        return notRead(tooLarge(limit));
+    return {std::move(bytes), {}, false, {}};
 }
 
 #endif

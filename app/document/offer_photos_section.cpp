@@ -27,7 +27,7 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
     // a path that names no regular file of a sensible size) prints the placeholder and why, instead
     // of failing the whole document.
     if (const DataFileCheck check = checkDataFile(path); !check) {
-        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusal;
+        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusalIn(currentAppLanguage);
         return std::make_unique<Box>(
             frame, std::make_unique<Column>(
                        blocks(std::make_unique<Text>(text::trc("imageUnavailable")), std::make_unique<Gap>(4),

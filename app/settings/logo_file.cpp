@@ -35,7 +35,7 @@ QString readLogoFile(const QString& path) {
     // A picked device or FIFO would never end, and no logo is near the size limit.
     const DataFile file = readDataFile(path);
     if (!file.bytes)
-        throw Error(file.refusal);
+        throw Error(file.refusalIn(currentAppLanguage));
     const QByteArray& bytes = *file.bytes;
     if (bytes.isEmpty())
         throw Error(text::trc("logoEmpty"));

@@ -257,12 +257,13 @@ TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
     oversized.close();
     struct Case {
         QString logoPath;
-        const char* reason;
+        const char* reason;  // on the terminal, in English
+        const char* printed; // under the placeholder, in the document's language
     };
     const std::vector<Case> cases{
-        {QStringLiteral("/dev/null"), "not a regular file"},
-        {fifo, "not a regular file"},
-        {path("oversized.png"), "larger than 50 MB"},
+        {QStringLiteral("/dev/null"), "not a regular file", "nije obična datoteka"},
+        {fifo, "not a regular file", "nije obična datoteka"},
+        {path("oversized.png"), "larger than 50 MB", "veća od 50 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logoPath.toStdString());
@@ -277,7 +278,7 @@ TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
         const QString text = merivo::test::pdfText(read("out.pdf"));
         EXPECT_TRUE(text.contains(QStringLiteral("Slika nije dostupna"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
     }
 }
 

@@ -91,7 +91,8 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         // The shared server not answering
         "serverAway", "serverBack", "serverAwayAtStart",
         // Card menus for screen readers, and errors of photos and documents in every language
-        "showMenu", "photoFolderNotCreated", "photoNotRead", "photoNotWritten"};
+        "showMenu", "photoFolderNotCreated", "photoNotRead", "photoNotWritten",
+        "fileMissing", "fileNotRegular", "fileTooLarge", "fileUnreadable", "fileOnAnotherComputer"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

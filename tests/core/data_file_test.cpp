@@ -61,8 +61,16 @@ TEST(DataFile, OnlyRegularFilesWithinTheLimitAreRead) {
             EXPECT_TRUE(file.refusal.startsWith(QString::fromUtf8(c.refusal))) << file.refusal.toStdString();
             EXPECT_EQ(check.missing, c.missing);
             EXPECT_EQ(file.missing, c.missing);
+            // The same reason in the user's language, for the screens and the printed placeholder.
+            EXPECT_EQ(check.refusalIn(AppLanguage::en), check.refusal);
+            EXPECT_EQ(file.refusalIn(AppLanguage::en), file.refusal);
+            EXPECT_NE(check.refusalIn(AppLanguage::de), check.refusal);
         }
     }
+    EXPECT_EQ(checkDataFile(made(folder, "big", 3 << 20), 1 << 20).refusalIn(AppLanguage::hr),
+              QStringLiteral("veća od 1 MB"));
+    EXPECT_EQ(readDataFile(folder.filePath(QStringLiteral("gone"))).refusalIn(AppLanguage::sl),
+              QStringLiteral("ne obstaja"));
 }
 
 // A device that announces fewer bytes than it holds, as a file does that grows while it is read.
