@@ -8,6 +8,7 @@
 #include "core/plural_forms.h"
 #include "ui/icons.h"
 #include "ui/menu_card.h"
+#include "ui/message_bar.h"
 #include "ui/navigator.h"
 #include "ui/rounded_image.h"
 
@@ -370,6 +371,9 @@ QCoro::Task<bool> HomePage::_resolveConflict(StateStorage::OfferConflict conflic
     using Choice = StateStorage::ConflictChoice;
     QPointer<HomePage> self(this);
     QWidget* over = m_navigator.topPage() ? static_cast<QWidget*>(m_navigator.topPage()) : this;
+    // The editor closed with "Saved.", but the save waits for this answer.
+    if (m_navigator.topPage())
+        m_navigator.topPage()->messageBar()->hideMessage();
     // Deleted only once its answer has arrived: the answer comes through the event loop.
     QPointer<OfferConflictDialog> dialog = new OfferConflictDialog(conflict, over);
     dialog->open();

@@ -24,6 +24,9 @@ public:
     void showMessage(const QString& text, int milliseconds);
     void showMessage(const QString& text, int milliseconds, const QString& actionText, std::function<void()> action);
 
+    // Takes back the message shown, before its time: it no longer holds.
+    void hideMessage() { dismiss(); }
+
     QString text() const;
     // The action of the message shown; hidden when it has none.
     QPushButton* actionButton() const { return m_action; }

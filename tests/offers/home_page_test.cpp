@@ -547,11 +547,12 @@ TEST_F(HomePageTest, AnOfferSavedByAColleagueMeanwhileWaitsForTheUsersChoice) {
         colleagueSaves(store, QStringLiteral("seeded-0"), QStringLiteral("Colleague"));
         Offer mine = editorGot;
         mine.client = QStringLiteral("Mine");
-        editor->finishWith(mine);
+        editor->finishSaved(mine);
 
         OfferConflictDialog* dialog = nullptr;
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (dialog = app->findChild<OfferConflictDialog*>()) != nullptr; }, 5000));
+        EXPECT_FALSE(archive->messageBar()->isVisible()) << "the save is not done while the question waits";
         EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("dialogContent"))->text().contains(u"ana@laptop-ured"));
         EXPECT_TRUE(home().hasUnsavedChanges());
         dialog->button(c.choice)->click();
