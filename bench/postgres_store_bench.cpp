@@ -192,7 +192,7 @@ int saveUntil(const SharedServer& server, int seconds) {
     QElapsedTimer clock;
     clock.start();
     int saved = 0;
-    while (clock.elapsed() < seconds * 1000) {
+    while (clock.elapsed() < static_cast<qint64>(seconds) * 1000) {
         const auto columns = store.loadOfferColumns();
         if (!columns.ok())
             return 2;

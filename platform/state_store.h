@@ -188,6 +188,8 @@ public:
     // stored; `table` names what changed ("offers", "prices", "settings"), empty when it may be
     // anything. An empty function stops the calls; none comes after that returns. A store only
     // this program writes has nothing to tell.
+    // Taken by value because a store that watches keeps the function; this one has none to keep.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void watchForChanges(std::function<void(const QString& table)> changed) { (void)changed; }
 
     // Where the store is, for messages ("/home/ana/.local/share/Merivo/merivo.sqlite").

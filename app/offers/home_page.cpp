@@ -231,7 +231,7 @@ QCoro::Task<> HomePage::_load() {
     if (!self)
         co_return;
     if (overview && m_loading) {
-        m_overview = std::move(overview);
+        m_overview = overview;
         if (m_overview->language)
             currentAppLanguage = *m_overview->language;
         redraw();
@@ -516,7 +516,7 @@ QCoro::Task<> HomePage::_openArchive() {
     ArchiveCallbacks callbacks;
     callbacks.onEdit = [this](OfferPtr offer) { return _editOffer(std::move(offer)); };
     callbacks.onDelete = [this](OfferPtr offer) { return _deleteOffer(std::move(offer)); };
-    callbacks.onDuplicate = [this](OfferPtr offer) { return _duplicateOffer(*offer); };
+    callbacks.onDuplicate = [this](const OfferPtr& offer) { return _duplicateOffer(*offer); };
     callbacks.onStatusChosen = [this](OfferPtr offer, OfferStatus status) {
         return _setStatus(std::move(offer), status);
     };

@@ -39,7 +39,7 @@ public:
     // The stored data could not be read: the screen says so and offers to try again.
     bool isUnreadable() const { return m_unreadable; }
     // A change is still being written, or its write failed and waits for the next attempt.
-    bool hasUnsavedChanges() const { return m_storage.hasUnsavedChanges(); }
+    bool hasUnsavedChanges() const override { return m_storage.hasUnsavedChanges(); }
     // Writes what is pending and waits for it: only for the end of the desktop session.
     void writePendingNow() { m_storage.retry().waitForFinished(); }
     // Waits until the storage worker has finished what it was given, without writing anything more.

@@ -142,7 +142,9 @@ bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* 
                 QCloseEvent ask;
                 QCoreApplication::sendEvent(root, &ask);
                 if (!ask.isAccepted()) {
-                    reinterpret_cast<QEvent*>(wparam)->ignore();
+                    // The host hands the window's QEvent over in the window procedure's integer.
+                    if (auto* event = reinterpret_cast<QEvent*>(wparam)) // NOLINT(performance-no-int-to-ptr)
+                        event->ignore();
                     if (result)
                         *result = 1;
                     return true;

@@ -9,9 +9,10 @@
 
 #include "engine_export.h"
 
-#include <stdbool.h>
-#include <stddef.h>
-#include <stdint.h>
+/* A C header (a host written in C includes it too), so the C names of the standard headers. */
+#include <stdbool.h> /* NOLINT(modernize-deprecated-headers) */
+#include <stddef.h>  /* NOLINT(modernize-deprecated-headers) */
+#include <stdint.h>  /* NOLINT(modernize-deprecated-headers) */
 
 #ifdef __cplusplus
 extern "C" {
