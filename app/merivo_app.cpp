@@ -17,7 +17,8 @@
 
 namespace merivo {
 
-MerivoApp::MerivoApp(const AppServices& services, std::function<HomeScreens(ui::Navigator&)> screens, QWidget* parent)
+MerivoApp::MerivoApp(const AppServices& services, const std::function<HomeScreens(ui::Navigator&)>& screens,
+                     QWidget* parent)
     : QWidget(parent)
     , m_navigator(new ui::Navigator(this)) {
     setObjectName(QStringLiteral("merivoApp"));

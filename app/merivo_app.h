@@ -20,7 +20,7 @@ class MerivoApp : public QWidget {
     Q_OBJECT
 public:
     // `screens` makes the screens the home screen opens; by default the real ones.
-    explicit MerivoApp(const AppServices& services, std::function<HomeScreens(ui::Navigator&)> screens = {},
+    explicit MerivoApp(const AppServices& services, const std::function<HomeScreens(ui::Navigator&)>& screens = {},
                        QWidget* parent = nullptr);
 
     AppLanguage language() const { return m_language; }

@@ -19,7 +19,7 @@ const QHash<QString, const CatalogueEntry*>& index() {
 } // namespace
 
 QString tr(QAnyStringView key, AppLanguage language) {
-    const QString keyText = key.toString();
+    QString keyText = key.toString();
     const CatalogueEntry* entry = index().value(keyText, nullptr);
     if (!entry)
         return keyText;

@@ -153,7 +153,7 @@ QCoro::Task<> PreviewPage::_print() {
     QString jobName = offerHeading(m_offer.number);
     QString message;
     try {
-        const QByteArray pdf = co_await _makePdf();
+        QByteArray pdf = co_await _makePdf();
         // Whatever page format the printer asks for, it gets the A4 document built above.
         std::function<QByteArray(const QPageSize&)> document = [pdf](const QPageSize&) { return pdf; };
         const bool printed = co_await required(printing)->layoutPdf(std::move(jobName), std::move(document));

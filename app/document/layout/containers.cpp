@@ -165,7 +165,7 @@ std::vector<Band> Column::bands(qreal width) const {
 // Box
 
 Box::Box(Style style, BlockPtr child)
-    : m_style(std::move(style))
+    : m_style(style)
     , m_child(std::move(child)) {}
 
 BlockPtr padding(const QMarginsF& margins, BlockPtr child) {
@@ -279,7 +279,7 @@ std::vector<Band> Gap::bands(qreal) const {
 // Divider
 
 Divider::Divider(QColor color, qreal thickness, qreal space)
-    : m_color(std::move(color))
+    : m_color(color)
     , m_thickness(thickness)
     , m_space(space) {}
 

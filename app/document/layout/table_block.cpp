@@ -11,7 +11,7 @@ namespace merivo::layout {
 Table::Table(std::vector<Column> columns, std::vector<Row> rows, Style style)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))
-    , m_style(std::move(style)) {}
+    , m_style(style) {}
 
 std::vector<qreal> Table::columnWidths(qreal availableWidth) const {
     qreal fixed = 0;
@@ -104,7 +104,7 @@ std::vector<Band> Table::bands(qreal width) const {
         band.keepWithNext = row.keepWithNext && &row != &m_rows.back();
         // A row taller than a page is cut between the lines of its cells; each part has the row's
         // padding, shading and grid, and the short cells stand on the first part.
-        auto lanes = [this, &row, widths, pad] {
+        auto lanes = [&row, widths, pad] {
             std::vector<Lane> cells;
             qreal x = 0;
             for (std::size_t i = 0; i < row.cells.size() && i < widths.size(); ++i) {

@@ -73,7 +73,7 @@ std::vector<Piece> wrapPieces(const QString& text) {
 
 Text::Text(QString text, TextStyle style, TextFit fit, Qt::Alignment alignment)
     : m_text(std::move(text))
-    , m_style(std::move(style))
+    , m_style(style)
     , m_fit(fit)
     , m_alignment(alignment) {}
 

@@ -56,6 +56,7 @@ std::vector<Band> Wrap::bands(qreal width) const {
         // A run that a page cannot hold (one very long text in it) is cut between its lines.
         auto lanes = [items = run.items] {
             std::vector<Lane> lanes;
+            lanes.reserve(items.size());
             for (const Placed& placed : items)
                 lanes.push_back(
                     Lane{placed.rect.left(), placed.rect.width(), placed.block->bands(placed.rect.width())});

@@ -9,10 +9,12 @@
 
 #include "engine_export.h"
 
-/* A C header (a host written in C includes it too), so the C names of the standard headers. */
-#include <stdbool.h> /* NOLINT(modernize-deprecated-headers) */
-#include <stddef.h>  /* NOLINT(modernize-deprecated-headers) */
-#include <stdint.h>  /* NOLINT(modernize-deprecated-headers) */
+/* A C header (a host written in C includes it too): the C forms of the standard headers,
+ * typedefs and empty parameter lists stay as C needs them. */
+/* NOLINTBEGIN(modernize-deprecated-headers,modernize-use-using,modernize-redundant-void-arg) */
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -107,3 +109,4 @@ MERIVO_ENGINE_EXPORT const char* EngineLastError(void);
 #ifdef __cplusplus
 }
 #endif
+/* NOLINTEND(modernize-deprecated-headers,modernize-use-using,modernize-redundant-void-arg) */
