@@ -40,7 +40,7 @@ std::optional<StoreRequest> parse(const QStringList& arguments, Outcome& error) 
     StoreRequest request;
     request.command = arguments.value(0);
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString argument = arguments.at(i);
+        const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--store") || argument == QLatin1String("--output")) {
             if (i + 1 >= arguments.size()) {
                 error = badInput(QStringLiteral("option %1 needs a value").arg(argument));

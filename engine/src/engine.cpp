@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
+#include <ranges>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -58,9 +60,9 @@ void scheduleFrame(EngineState* engine) {
 
 void destroyEngine(EngineState* engine) {
     // Services go last-in first-out: a later service may rely on an earlier one.
-    for (auto it = engine->services.rbegin(); it != engine->services.rend(); ++it) {
-        if (it->second.destroy)
-            it->second.destroy(it->second.instance);
+    for (auto& [name, service] : std::views::reverse(engine->services)) {
+        if (service.destroy)
+            service.destroy(service.instance);
     }
     const bool ownsApplication = engine->ownsApplication;
     if (g_engine == engine)
@@ -196,7 +198,7 @@ uint32_t EngineGetDpiForMonitor(void* monitor) {
     QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
     if (!screen)
         return 96;
-    return static_cast<uint32_t>(96.0 * screen->devicePixelRatio() + 0.5);
+    return static_cast<uint32_t>(std::lround(96.0 * screen->devicePixelRatio()));
 #endif
 }
 

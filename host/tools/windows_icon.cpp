@@ -83,10 +83,11 @@ QByteArray bitmapImage(const QImage& argb, int bitsPerPixel) {
         for (int x = 0; x < size; ++x) {
             const QRgb pixel = argb.pixel(x, y);
             if (bitsPerPixel == 32) {
-                row[x * 4] = static_cast<char>(qBlue(pixel));
-                row[x * 4 + 1] = static_cast<char>(qGreen(pixel));
-                row[x * 4 + 2] = static_cast<char>(qRed(pixel));
-                row[x * 4 + 3] = static_cast<char>(qAlpha(pixel));
+                const qsizetype at = qsizetype{x} * 4;
+                row[at] = static_cast<char>(qBlue(pixel));
+                row[at + 1] = static_cast<char>(qGreen(pixel));
+                row[at + 2] = static_cast<char>(qRed(pixel));
+                row[at + 3] = static_cast<char>(qAlpha(pixel));
             } else {
                 const int index = qAlpha(pixel) < 128 ? 0 : indexed.pixelIndex(x, y);
                 if (bitsPerPixel == 8)
