@@ -111,6 +111,7 @@ Outcome runArchiveExport(const QStringList& arguments) {
         // a third of its time: twice as many workers as cores keep every core building meanwhile.
         const int workers = std::max(1, std::min<int>(2 * QThread::idealThreadCount(), int(archive.offers.size())));
         std::vector<std::thread> threads;
+        threads.reserve(workers);
         for (int i = 0; i < workers; ++i)
             threads.emplace_back([&run] { run.work(); });
         run.showProgress();

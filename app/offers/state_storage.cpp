@@ -226,7 +226,7 @@ QFuture<StateStorage::SaveOutcome> StateStorage::retry() {
     ++m_inFlight;
     return QtConcurrent::run(&m_worker, [this]() -> SaveOutcome {
         // A store that could not be read took no change, so none is pending.
-        const SaveOutcome outcome = m_state.readFailure ? SaveOutcome{} : writePending();
+        SaveOutcome outcome = m_state.readFailure ? SaveOutcome{} : writePending();
         --m_inFlight;
         return outcome;
     });
