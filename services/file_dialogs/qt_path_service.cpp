@@ -7,7 +7,7 @@
 namespace merivo::services {
 
 QString QtPathService::documentsFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         throw platform::ServiceError("noDocumentsFolder", QStringLiteral("this system names no documents folder"));
     return folder;

@@ -97,7 +97,7 @@ StoreResult<> SqliteStateStore::copyTo(const QString& target) {
         return unreadable(opened.problem().description);
     const QString partial = QFileInfo(target).absolutePath() + QStringLiteral("/.merivo-copy-") +
                             QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const StoreResult<> copied = copyDatabase(opened.value(), partial);
+    StoreResult<> copied = copyDatabase(opened.value(), partial);
     if (!copied.ok())
         return copied;
     if (!replaceFile(partial, target)) {
@@ -132,7 +132,7 @@ StoreResult<QString> SqliteStateStore::backUp(BackupOccasion occasion) {
 }
 
 StoreResult<> SqliteStateStore::replaceWith(const QString& source) {
-    const StoreResult<> sound = check(source);
+    StoreResult<> sound = check(source);
     if (!sound.ok())
         return sound;
     const QString folder = QFileInfo(m_databasePath).absolutePath();
@@ -144,7 +144,7 @@ StoreResult<> SqliteStateStore::replaceWith(const QString& source) {
     {
         OtherFile file(source, true);
         QSqlDatabase db = file.db();
-        const StoreResult<> copied = copyDatabase(db, incoming);
+        StoreResult<> copied = copyDatabase(db, incoming);
         if (!copied.ok())
             return copied;
     }

@@ -19,7 +19,7 @@ using namespace merivo;
 namespace {
 
 QString made(const QTemporaryDir& folder, const char* name, qint64 size) {
-    const QString path = folder.filePath(QString::fromUtf8(name));
+    QString path = folder.filePath(QString::fromUtf8(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
         return {};

@@ -39,7 +39,7 @@ QStringList pick(bool multiple, const std::function<void(QFileDialog&)>& user) {
         if (seen)
             user(*seen);
     });
-    const QStringList files = QCoro::waitFor(picker.pickImages({multiple, 1800, 90}));
+    QStringList files = QCoro::waitFor(picker.pickImages({multiple, 1800, 90}));
     EXPECT_NE(seen, nullptr) << "no dialog was shown";
     return files;
 }

@@ -121,7 +121,7 @@ TEST_F(OfferItemEditorTest, SavingChecksNameBeforeQuantityAndReadsNumbers) {
 TEST_F(OfferItemEditorTest, NumberFieldsSayAtOnceWhatIsWrongWithTheirText) {
     OfferItemEditorPage* page = open(std::nullopt);
     auto shownBeside = [page](QLineEdit* edit) {
-        const QString said = edit->accessibleDescription();
+        QString said = edit->accessibleDescription();
         for (QLabel* label : page->findChildren<QLabel*>()) {
             if (label->text() == said && label->isVisibleTo(page))
                 return said;

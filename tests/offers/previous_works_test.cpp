@@ -82,7 +82,7 @@ public:
         }));
     }
     QString pickedFile(const char* name, const QByteArray& bytes) {
-        const QString path = picked + QLatin1Char('/') + QString::fromUtf8(name);
+        QString path = picked + QLatin1Char('/') + QString::fromUtf8(name);
         writeFile(path, bytes);
         return path;
     }

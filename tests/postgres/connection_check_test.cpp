@@ -106,7 +106,7 @@ TEST_F(ConnectionCheck, APasswordFileCountsOnlyWhenOthersCannotReadIt) {
 
 TEST_F(ConnectionCheck, TheArchivesVersionIsReported) {
     const QString database = server->createDatabase(QStringLiteral("versions"));
-    const QList<SchemaStep> today = serverSchemaSteps();
+    const QList<SchemaStep>& today = serverSchemaSteps();
     QList<SchemaStep> later = today;
     later.append({currentServerSchemaVersion() + 1, {"CREATE TABLE later_things(id int)"}});
     const auto migrateTo = [&](const QList<SchemaStep>& steps) {

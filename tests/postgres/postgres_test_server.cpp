@@ -142,7 +142,7 @@ void PostgresTestServer::stop(const char* mode) {
 }
 
 QString PostgresTestServer::createDatabase(const QString& prefix) const {
-    const QString name = prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QString name = prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12);
     superuserSql(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name, QLatin1String(user)));
     return name;
 }

@@ -75,7 +75,7 @@ public:
     std::optional<SettingsResult> result() { return merivo::test::waitForTask(std::move(*outcome)); }
 
     QString writeFile(const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromUtf8(name));
+        QString path = dir.filePath(QString::fromUtf8(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
