@@ -22,7 +22,7 @@ namespace merivo::test {
 inline std::string objectForm(const std::map<std::string, std::string>& members) {
     std::string out = "{";
     for (const auto& [key, value] : members)
-        out += key + ':' + value + ',';
+        out.append(key).append(1, ':').append(value).append(1, ',');
     return out + '}';
 }
 

@@ -426,6 +426,7 @@ TEST_F(OfferDocument, BuildsOnWorkerThreadsWhileTheScreenLaysOutItsTwin) {
     // The preview builds the PDF on a worker thread while the screen paints its own document.
     const Offer offer = sampleOffer();
     std::vector<std::future<QByteArray>> builds;
+    builds.reserve(3);
     for (int i = 0; i < 3; ++i)
         builds.push_back(std::async(std::launch::async, [&offer] { return makeOfferPdf(offer, CompanySettings{}); }));
     for (int i = 0; i < 20; ++i) {

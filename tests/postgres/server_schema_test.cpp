@@ -103,6 +103,7 @@ TEST_F(ServerSchema, AnOlderArchiveIsBroughtUpToDateAndAFailedStepLeavesItAsItWa
 TEST_F(ServerSchema, ProgramsStartingTogetherMigrateOnce) {
     constexpr int programs = 4;
     std::vector<std::thread> threads;
+    threads.reserve(programs);
     std::atomic<int> failures = 0;
     for (int i = 0; i < programs; ++i) {
         threads.emplace_back([this, i, &failures] {
