@@ -82,7 +82,7 @@ void BM_OfferPdf(benchmark::State& state) {
     const Offer offer = offerWith(int(state.range(0)), state.range(1) != 0);
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, AppLanguage::hr);
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
@@ -127,7 +127,7 @@ BENCHMARK(BM_LongTextLayout)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(be
 void BM_FirstPageJpeg(benchmark::State& state) {
     const Offer offer = offerWith(10, false);
     for (auto _ : state) {
-        const QByteArray jpeg = raster::pageAsJpeg(makeOfferPdf(offer, CompanySettings{}), 0);
+        const QByteArray jpeg = raster::pageAsJpeg(makeOfferPdf(offer, CompanySettings{}, AppLanguage::hr), 0);
         benchmark::DoNotOptimize(jpeg.constData());
     }
 }
@@ -160,7 +160,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    currentAppLanguage = AppLanguage::hr;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -36,16 +36,15 @@ int main(int argc, char** argv) {
         std::fputs("usage: offer_pdf_timer OFFER.json SETTINGS.json REPS\n", stderr);
         return 2;
     }
-    currentAppLanguage = AppLanguage::hr;
     const Offer offer = Offer::fromJson(readObject(argv[1]));
     const CompanySettings settings = CompanySettings::fromJson(readObject(argv[2]));
     const int reps = std::atoi(argv[3]);
-    makeOfferPdf(offer, settings);
+    makeOfferPdf(offer, settings, AppLanguage::hr);
     std::printf("{\"times_ms\":[");
     for (int i = 0; i < reps; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray pdf = makeOfferPdf(offer, settings);
+        const QByteArray pdf = makeOfferPdf(offer, settings, AppLanguage::hr);
         std::printf("%s%.3f", i ? "," : "", double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("]}\n");

@@ -24,9 +24,10 @@ namespace {
 // Shared by the workers: the next offer to take, what was done, and the problems met.
 class ExportRun {
 public:
-    ExportRun(const OfferList& offers, const CompanySettings& settings, QString folder)
+    ExportRun(const OfferList& offers, const CompanySettings& settings, AppLanguage language, QString folder)
         : m_offers(offers)
         , m_settings(settings)
+        , m_language(language)
         , m_folder(std::move(folder)) {}
 
     void work() {
@@ -34,7 +35,7 @@ public:
             const Offer& offer = *m_offers.at(i);
             QString problem;
             try {
-                const QByteArray pdf = makeOfferPdf(offer, m_settings);
+                const QByteArray pdf = makeOfferPdf(offer, m_settings, m_language);
                 const services::WrittenFile file =
                     services::writeNewFile(m_folder, exportFileName(offer.number, QStringLiteral("pdf")), pdf);
                 problem = file.error.description; // the tool speaks English
@@ -72,6 +73,7 @@ public:
 private:
     const OfferList& m_offers;
     const CompanySettings& m_settings;
+    const AppLanguage m_language;
     const QString m_folder;
     std::atomic<qsizetype> m_next{0};
     std::mutex m_mutex;
@@ -101,12 +103,12 @@ Outcome runArchiveExport(const QStringList& arguments) {
         } catch (const Error& error) {
             throw InputError{error.message()};
         }
-        currentAppLanguage = documentLanguage(options.value(QStringLiteral("--language")), archive.settings);
+        const AppLanguage language = documentLanguage(options.value(QStringLiteral("--language")), archive.settings);
         if (!QDir().mkpath(folder))
             return {BuildFailed, QStringLiteral("cannot create the folder %1").arg(folder)};
 
         const CompanySettings settings = archive.settings.value_or(CompanySettings{});
-        ExportRun run(archive.offers, settings, folder);
+        ExportRun run(archive.offers, settings, language, folder);
         // Each PDF is flushed to the disk before it takes its name, and a worker waits for that about
         // a third of its time: twice as many workers as cores keep every core building meanwhile.
         const int workers = std::max(1, std::min<int>(2 * QThread::idealThreadCount(), int(archive.offers.size())));

@@ -139,7 +139,7 @@ Outcome runRenderCommand(const QStringList& arguments) {
         std::optional<CompanySettings> settings;
         if (!request.settingsPath.isEmpty())
             settings = readRecord<CompanySettings>(request.settingsPath, "settings");
-        currentAppLanguage = documentLanguage(request.language, settings);
+        const AppLanguage language = documentLanguage(request.language, settings);
         // Qt's PDF engine asks the image plug-ins whether one writes JPEG before it embeds any
         // picture, which loads all nine and their libraries (TIFF, WebP, MNG and more). A document
         // that none of them is needed for is built with none to be found.
@@ -147,7 +147,7 @@ Outcome runRenderCommand(const QStringList& arguments) {
             !documentNeedsImagePlugins(offer, settings.value_or(CompanySettings{})))
             QCoreApplication::setLibraryPaths({});
 
-        const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}));
+        const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}), language);
         const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);
         writeAtomically(request.outputPath, output);
         // Written without a logo: the user learns why (a logo path naming a device, say).

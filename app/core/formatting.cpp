@@ -88,9 +88,9 @@ QString displayDecimal(const QString& pointDecimal) {
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString displayUnit(const QString& unit) {
+QString displayUnit(const QString& unit, AppLanguage language) {
     if (unit == unitPiece()) {
-        const int index = languageIndex(currentAppLanguage);
+        const int index = languageIndex(language);
         if (index > 3)
             return QStringLiteral("kos");
         if (index == 3)
@@ -108,12 +108,20 @@ QString displayUnit(const QString& unit) {
     return unit;
 }
 
-QString displayType(const QString& type) {
+QString displayUnit(const QString& unit) {
+    return displayUnit(unit, currentAppLanguage);
+}
+
+QString displayType(const QString& type, AppLanguage language) {
     if (type == typeMaterial())
-        return text::trc("material");
+        return text::tr("material", language);
     if (type == typeLabor())
-        return text::trc("labor");
+        return text::tr("labor", language);
     return type;
+}
+
+QString displayType(const QString& type) {
+    return displayType(type, currentAppLanguage);
 }
 
 } // namespace merivo

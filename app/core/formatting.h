@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app_language.h"
+
 #include <QString>
 
 namespace merivo {
@@ -24,10 +26,14 @@ QString moneyOfFixed(const QString& currency, bool negative, const QString& magn
 // screens: with a decimal comma in every language but English. The number reader reads both.
 QString displayDecimal(const QString& pointDecimal);
 
-// A stored unit as shown in the current language ("kom" -> "pcs" in English, "m2" -> "m²").
+// A stored unit as shown in `language` ("kom" -> "pcs" in English, "m2" -> "m²"); without a
+// language, in the current interface language.
+QString displayUnit(const QString& unit, AppLanguage language);
 QString displayUnit(const QString& unit);
 
-// A stored item type as shown in the current language; unknown types are shown as stored.
+// A stored item type as shown in `language` (or the current interface language); unknown types are
+// shown as stored.
+QString displayType(const QString& type, AppLanguage language);
 QString displayType(const QString& type);
 
 } // namespace merivo

@@ -109,10 +109,14 @@ QString centsMagnitude(Cents cents) {
 
 } // namespace
 
-QString moneyOfCents(const QString& currency, std::optional<Cents> cents) {
+QString moneyOfCents(const QString& currency, std::optional<Cents> cents, AppLanguage language) {
     if (!cents)
-        return text::trc("amountTooLarge");
+        return text::tr("amountTooLarge", language);
     return moneyOfFixed(currency, *cents < 0, centsMagnitude(*cents));
+}
+
+QString moneyOfCents(const QString& currency, std::optional<Cents> cents) {
+    return moneyOfCents(currency, cents, currentAppLanguage);
 }
 
 QString centsAsDecimal(std::optional<Cents> cents) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_language.h"
 #include "offer.h"
 
 #include <QString>
@@ -36,7 +37,9 @@ struct OfferTotals {
 // discount and the VAT rounded once each. Nothing when an amount is too large to count in cents.
 std::optional<OfferTotals> offerTotals(const Offer& offer);
 
-// A count of cents as money: 1.234,50 EUR, -25,00 KM; the catalogue's "amountTooLarge" for nothing.
+// A count of cents as money: 1.234,50 EUR, -25,00 KM; for nothing, the catalogue's "amountTooLarge"
+// in `language` (without one, in the current interface language).
+QString moneyOfCents(const QString& currency, std::optional<Cents> cents, AppLanguage language);
 QString moneyOfCents(const QString& currency, std::optional<Cents> cents);
 
 // A count of cents in two-decimal notation with a point and no grouping ("583.69", "-0.05"), as the

@@ -76,13 +76,13 @@ bool qrCodeFits(const Offer& offer) {
     return layout::QrSymbol(qrData(offer).toUtf8(), 1).modules() > 0;
 }
 
-QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
+QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
     layout::loadDocumentFonts();
     // First the photos, whose decoding on the other cores then runs while the rest is made.
-    const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer);
+    const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer, language);
     const DataFile logoBytes = loadLogoBytes(settings);
     const QImage logo = logoBytes.bytes ? cachedLogo(*logoBytes.bytes) : QImage();
-    const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle());
+    const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle(), language);
     std::vector<const layout::Block*> sections{main.get()};
     if (photos)
         sections.push_back(photos.get());
@@ -110,11 +110,11 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings) {
     return pdf;
 }
 
-layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings) {
+layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
     layout::loadDocumentFonts();
     const QImage logo = previewLogo(settings);
     layout::Box::Style sheet{.padding = QMarginsF(34, 34, 34, 30), .fill = QColor(Qt::white)};
-    auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, settings, screenStyle()));
+    auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, settings, screenStyle(), language));
     return std::make_unique<layout::FixedWidth>(previewSheetWidth, std::move(content));
 }
 

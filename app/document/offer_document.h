@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_language.h"
 #include "core/company_settings.h"
 #include "core/offer.h"
 #include "layout/block.h"
@@ -10,10 +11,10 @@
 namespace merivo {
 
 // The offer document: an A4 PDF of the offer's main section and, when the offer has photos of
-// previous works, a section of photo pages. Texts are in the current interface language. Throws
+// previous works, a section of photo pages. Texts are in `language`. Throws
 // merivo::Error with a readable message when the document cannot be built (an unreadable font,
 // a logo or photo that is no image, a part taller than a page).
-QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings);
+QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, AppLanguage language);
 
 // Whether the offer's PDF has pictures that only Qt's image plug-ins decode: photos, or a logo
 // that is no PNG or BMP (which Qt reads itself). Every other picture in it is embedded without
@@ -31,6 +32,6 @@ bool qrCodeFits(const Offer& offer);
 // pixels wide, as tall as its content, with the screen's own sizes and no page breaks.
 // Measure it at previewSheetWidth and paint it on any painter (scaled to fit a view).
 inline constexpr qreal previewSheetWidth = 794;
-layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings);
+layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings, AppLanguage language);
 
 } // namespace merivo

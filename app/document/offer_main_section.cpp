@@ -14,7 +14,6 @@
 namespace merivo {
 
 using namespace layout;
-using text::trc;
 
 namespace {
 
@@ -26,7 +25,8 @@ BlockPtr textBlock(const QString& content, qreal size, bool bold = false) {
     return std::make_unique<Text>(content, TextStyle{.size = size, .bold = bold});
 }
 
-BlockPtr titleRow(const QImage& logo, const CompanySettings& company, const DocumentStyle& style) {
+BlockPtr titleRow(const QImage& logo, const CompanySettings& company, const DocumentStyle& style,
+                  AppLanguage language) {
     std::vector<Row::Child> parts;
     if (!logo.isNull()) {
         const QSizeF square(style.logoSize, style.logoSize);
@@ -35,59 +35,59 @@ BlockPtr titleRow(const QImage& logo, const CompanySettings& company, const Docu
     parts.push_back(Row::fixed(style.logoGap, std::make_unique<Gap>(0)));
     // The offer says who it is from once the company has a name; until then the program's own title.
     const QString companyName = company.name.trimmed();
-    const QString title = companyName.isEmpty() ? trc("appTitle").toUpper() : companyName;
+    const QString title = companyName.isEmpty() ? text::tr("appTitle", language).toUpper() : companyName;
     BlockList lines;
     lines.push_back(std::make_unique<Text>(title, TextStyle{.size = style.titleSize, .bold = true},
                                            style.titleOnOneLine ? TextFit::ShrinkToFit : TextFit::Wrap));
     if (!companyName.isEmpty()) {
-        const QString details = companyLine(company);
+        const QString details = companyLine(company, language);
         if (!details.isEmpty())
             lines.push_back(textBlock(details, style.companyLineSize));
     } else if (style.showSlogan) {
-        lines.push_back(textBlock(trc("pdfImportant"), style.sloganSize));
+        lines.push_back(textBlock(text::tr("pdfImportant", language), style.sloganSize));
     }
     parts.push_back(Row::flexible(std::make_unique<Column>(std::move(lines))));
     return std::make_unique<Row>(std::move(parts));
 }
 
-BlockPtr informationStrip(const Offer& offer, const DocumentStyle& style) {
+BlockPtr informationStrip(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
     const qreal size = style.stripTextSize;
     BlockList items;
-    items.push_back(textBlock(trc("numberLabel") + QLatin1Char(' ') + offer.number, size, true));
-    items.push_back(textBlock(trc("date") + QStringLiteral(": ") + offer.date, size));
-    items.push_back(textBlock(trc("time") + QStringLiteral(": ") + offer.time, size));
+    items.push_back(textBlock(text::tr("numberLabel", language) + QLatin1Char(' ') + offer.number, size, true));
+    items.push_back(textBlock(text::tr("date", language) + QStringLiteral(": ") + offer.date, size));
+    items.push_back(textBlock(text::tr("time", language) + QStringLiteral(": ") + offer.time, size));
     if (!offer.place.trimmed().isEmpty())
-        items.push_back(textBlock(trc("place") + QStringLiteral(": ") + offer.place, size));
-    items.push_back(textBlock(trc("currency") + QStringLiteral(": ") + offer.currency, size));
+        items.push_back(textBlock(text::tr("place", language) + QStringLiteral(": ") + offer.place, size));
+    items.push_back(textBlock(text::tr("currency", language) + QStringLiteral(": ") + offer.currency, size));
     if (offer.vatEnabled)
-        items.push_back(
-            textBlock(trc("vat") + QStringLiteral(": ") + percentText(offer.vatPercent) + QLatin1Char('%'), size));
+        items.push_back(textBlock(
+            text::tr("vat", language) + QStringLiteral(": ") + percentText(offer.vatPercent) + QLatin1Char('%'), size));
     Box::Style frame{.padding = style.stripPadding, .fill = shading, .radius = style.stripRadius};
     return std::make_unique<Box>(frame,
                                  std::make_unique<Wrap>(std::move(items), style.stripSpacing, style.stripRunSpacing));
 }
 
-BlockPtr partyBoxes(const Offer& offer, const DocumentStyle& style) {
+BlockPtr partyBoxes(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
     // The tests for empty fields are on the texts as stored; blank lines are dropped by the box.
     QStringList client{offer.client, offer.clientAddress};
     if (!offer.clientOib.isEmpty())
-        client << trc("oibLabel") + QStringLiteral(": ") + offer.clientOib;
+        client << text::tr("oibLabel", language) + QStringLiteral(": ") + offer.clientOib;
     if (!offer.clientPhone.isEmpty())
-        client << trc("telLabel") + QLatin1Char(' ') + offer.clientPhone;
+        client << text::tr("telLabel", language) + QLatin1Char(' ') + offer.clientPhone;
     if (!offer.clientEmail.isEmpty())
         client << offer.clientEmail;
     QStringList site{offer.object};
     if (!offer.type.isEmpty())
-        site << trc("typeLabel") + QLatin1Char(' ') + displayType(offer.type);
+        site << text::tr("typeLabel", language) + QLatin1Char(' ') + displayType(offer.type, language);
 
     std::vector<Row::Child> boxes;
-    boxes.push_back(Row::flexible(offerBox(trc("pdfClient"), client, style)));
+    boxes.push_back(Row::flexible(offerBox(text::tr("pdfClient", language), client, style)));
     boxes.push_back(Row::fixed(style.boxGap, std::make_unique<Gap>(0)));
-    boxes.push_back(Row::flexible(offerBox(trc("pdfObject"), site, style)));
+    boxes.push_back(Row::flexible(offerBox(text::tr("pdfObject", language), site, style)));
     return std::make_unique<Row>(std::move(boxes));
 }
 
-BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
+BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
     const TextStyle header{.size = style.headerTextSize, .bold = true, .lineHeight = style.cellLineHeight};
     const TextStyle cell{.size = style.cellTextSize, .lineHeight = style.cellLineHeight};
     auto row = [](const QStringList& texts, const TextStyle& textStyle) {
@@ -100,17 +100,17 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
 
     std::vector<Table::Row> rows;
     rows.reserve(std::size_t(offer.items.size()) + 1);
-    rows.push_back(
-        row({QStringLiteral("#"), trc("pdfDescription"), trc("pdfQty"), trc("unit"), trc("type"), trc("pdfAmount")},
-            header));
+    rows.push_back(row({QStringLiteral("#"), text::tr("pdfDescription", language), text::tr("pdfQty", language),
+                        text::tr("unit", language), text::tr("type", language), text::tr("pdfAmount", language)},
+                       header));
     rows.back().fill = shading;
     rows.back().keepWithNext = true;
     for (qsizetype i = 0; i < offer.items.size(); ++i) {
         const OfferItem& item = offer.items.at(i);
-        rows.push_back(
-            row({QString::number(i + 1), item.description, fixedDecimals(item.quantity, 2), displayUnit(item.unit),
-                 displayType(item.type), moneyOfCents(offer.currency, lineAmount(item))},
-                cell));
+        rows.push_back(row({QString::number(i + 1), item.description, fixedDecimals(item.quantity, 2),
+                            displayUnit(item.unit, language), displayType(item.type, language),
+                            moneyOfCents(offer.currency, lineAmount(item), language)},
+                           cell));
     }
     std::vector<Table::Column> columns;
     for (qreal width : style.columns)
@@ -119,7 +119,7 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style) {
                                    Table::Style{.cellPadding = style.cellPadding, .grid = rules});
 }
 
-BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style) {
+BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
     const std::optional<OfferTotals> totals = offerTotals(offer);
     // An offer too large to count still prints every line, each saying so.
     auto amount = [&totals](Cents OfferTotals::*member) {
@@ -130,45 +130,49 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style) {
     const bool material = totals && totals->material > 0;
     const bool labor = totals && totals->labor > 0;
     if (material)
-        lines.push_back(totalLine(offer, trc("material"), amount(&OfferTotals::material), style));
+        lines.push_back(
+            totalLine(offer, text::tr("material", language), amount(&OfferTotals::material), style, language));
     if (labor)
-        lines.push_back(totalLine(offer, trc("labor"), amount(&OfferTotals::labor), style));
+        lines.push_back(totalLine(offer, text::tr("labor", language), amount(&OfferTotals::labor), style, language));
     if (material && labor)
-        lines.push_back(totalLine(offer, trc("laborMaterial"), amount(&OfferTotals::mixed), style));
+        lines.push_back(
+            totalLine(offer, text::tr("laborMaterial", language), amount(&OfferTotals::mixed), style, language));
     lines.push_back(divider());
     if (offer.discountPercent > 0) {
-        const QString label =
-            trc("discount") + QStringLiteral(" (") + percentText(offer.discountPercent) + QStringLiteral("%)");
+        const QString label = text::tr("discount", language) + QStringLiteral(" (") +
+                              percentText(offer.discountPercent) + QStringLiteral("%)");
         const std::optional<Cents> discount = amount(&OfferTotals::discount);
-        lines.push_back(totalLine(offer, label, discount ? std::optional<Cents>(-*discount) : std::nullopt, style));
+        lines.push_back(
+            totalLine(offer, label, discount ? std::optional<Cents>(-*discount) : std::nullopt, style, language));
     }
     lines.push_back(divider());
-    lines.push_back(totalLine(offer, trc("subtotal"), amount(&OfferTotals::total), style));
+    lines.push_back(totalLine(offer, text::tr("subtotal", language), amount(&OfferTotals::total), style, language));
     if (offer.vatEnabled) {
-        const QString label =
-            trc("vatAmount") + QStringLiteral(" (") + percentText(offer.vatPercent) + QStringLiteral("%)");
-        lines.push_back(totalLine(offer, label, amount(&OfferTotals::vat), style));
+        const QString label = text::tr("vatAmount", language) + QStringLiteral(" (") + percentText(offer.vatPercent) +
+                              QStringLiteral("%)");
+        lines.push_back(totalLine(offer, label, amount(&OfferTotals::vat), style, language));
     }
     lines.push_back(divider());
-    lines.push_back(totalLine(offer, trc("payable"), amount(&OfferTotals::grandTotal), style, true));
+    lines.push_back(
+        totalLine(offer, text::tr("payable", language), amount(&OfferTotals::grandTotal), style, language, true));
     auto column = std::make_unique<Column>(std::move(lines), Column::Cross::Stretch);
     return std::make_unique<Align>(Qt::AlignRight, std::make_unique<FixedWidth>(style.totalsWidth, std::move(column)));
 }
 
 // Nothing when the payload is too long for any QR symbol: the document goes out without the code
 // (the preview says why) rather than with an empty square or not at all.
-BlockPtr qrBlock(const Offer& offer, const DocumentStyle& style) {
+BlockPtr qrBlock(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
     auto symbol = std::make_unique<QrSymbol>(qrData(offer).toUtf8(), style.qrSize, style.qrQuietZone);
     if (symbol->modules() == 0)
         return nullptr;
-    BlockList parts =
-        blocks(std::move(symbol), std::make_unique<Gap>(style.qrGap), textBlock(trc("pdfScan"), style.scanTextSize));
+    BlockList parts = blocks(std::move(symbol), std::make_unique<Gap>(style.qrGap),
+                             textBlock(text::tr("pdfScan", language), style.scanTextSize));
     return std::make_unique<Align>(Qt::AlignRight, std::make_unique<Column>(std::move(parts), Column::Cross::Center));
 }
 
 } // namespace
 
-QString companyLine(const CompanySettings& company) {
+QString companyLine(const CompanySettings& company, AppLanguage language) {
     QStringList parts;
     auto add = [&parts](const QString& prefix, const QString& value) {
         const QString trimmed = value.trimmed();
@@ -176,8 +180,8 @@ QString companyLine(const CompanySettings& company) {
             parts << prefix + trimmed;
     };
     add(QString(), company.address);
-    add(trc("oibLabel") + QStringLiteral(": "), company.oib);
-    add(trc("telLabel") + QLatin1Char(' '), company.phone);
+    add(text::tr("oibLabel", language) + QStringLiteral(": "), company.oib);
+    add(text::tr("telLabel", language) + QLatin1Char(' '), company.phone);
     add(QString(), company.email);
     return parts.join(QStringLiteral(" · "));
 }
@@ -202,32 +206,32 @@ BlockPtr offerBox(const QString& title, const QStringList& lines, const Document
 }
 
 BlockPtr totalLine(const Offer& offer, const QString& label, std::optional<Cents> amount, const DocumentStyle& style,
-                   bool big) {
+                   AppLanguage language, bool big) {
     std::vector<Row::Child> parts;
     parts.push_back(Row::flexible(textBlock(label, big ? style.bigLabelSize : style.labelSize, true)));
     parts.push_back(Row::natural(
-        textBlock(moneyOfCents(offer.currency, amount), big ? style.bigAmountSize : style.amountSize, true)));
+        textBlock(moneyOfCents(offer.currency, amount, language), big ? style.bigAmountSize : style.amountSize, true)));
     const qreal space = style.totalSpace;
     return padding(QMarginsF(0, space, 0, space), std::make_unique<Row>(std::move(parts), Row::Cross::Center));
 }
 
-BlockPtr mainSection(const Offer& offer, const QImage& logo, const CompanySettings& company,
-                     const DocumentStyle& style) {
+BlockPtr mainSection(const Offer& offer, const QImage& logo, const CompanySettings& company, const DocumentStyle& style,
+                     AppLanguage language) {
     BlockList parts;
-    parts.push_back(titleRow(logo, company, style));
+    parts.push_back(titleRow(logo, company, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterTitle));
-    parts.push_back(informationStrip(offer, style));
+    parts.push_back(informationStrip(offer, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterStrip));
-    parts.push_back(partyBoxes(offer, style));
+    parts.push_back(partyBoxes(offer, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterBoxes));
-    parts.push_back(itemsTable(offer, style));
+    parts.push_back(itemsTable(offer, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterTable));
-    parts.push_back(totalsBlock(offer, style));
+    parts.push_back(totalsBlock(offer, style, language));
     if (!offer.note.trimmed().isEmpty()) {
         parts.push_back(std::make_unique<Gap>(style.beforeNote));
-        parts.push_back(offerBox(trc("pdfNote"), {offer.note}, style));
+        parts.push_back(offerBox(text::tr("pdfNote", language), {offer.note}, style));
     }
-    if (BlockPtr qr = qrBlock(offer, style)) {
+    if (BlockPtr qr = qrBlock(offer, style, language)) {
         parts.push_back(std::make_unique<Gap>(style.beforeQr));
         parts.push_back(std::move(qr));
     }

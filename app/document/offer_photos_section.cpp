@@ -21,7 +21,7 @@ constexpr qreal framePadding = 4;
 // Photos are embedded at about 220 dpi of their printed size: sharp on paper, small enough to mail.
 constexpr qreal photoPixelsPerPoint = 220.0 / 72.0;
 
-BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& decoder) {
+BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& decoder, AppLanguage language) {
     Box::Style frame{.border = QColor(0xBD, 0xBD, 0xBD), .size = frameSize};
     // Whether the photo can be read is asked while the page is built; a moved or deleted photo (or
     // a path that names no regular file of a sensible size) prints the placeholder and why, instead
@@ -30,7 +30,7 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
         const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusalIn(currentAppLanguage);
         return std::make_unique<Box>(
             frame, std::make_unique<Column>(
-                       blocks(std::make_unique<Text>(text::trc("imageUnavailable")), std::make_unique<Gap>(4),
+                       blocks(std::make_unique<Text>(text::tr("imageUnavailable", language)), std::make_unique<Gap>(4),
                               std::make_unique<Text>(why, TextStyle{.size = 8, .color = Qt::gray}))));
     }
     frame.padding = QMarginsF(framePadding, framePadding, framePadding, framePadding);
@@ -40,17 +40,19 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
 
 } // namespace
 
-BlockPtr photosSection(const Offer& offer) {
+BlockPtr photosSection(const Offer& offer, AppLanguage language) {
     // The photos are decoded on every core from the moment the section is made, while the pages
     // before them are laid out and painted.
     const auto decoder = std::make_shared<DecodeAhead>();
     BlockList frames;
     for (const QString& path : offer.previousWorks)
-        frames.push_back(photoFrame(path, decoder));
-    BlockList parts = blocks(
-        std::make_unique<Text>(text::trc("pdfPrevious"), TextStyle{.size = 22, .bold = true}), std::make_unique<Gap>(6),
-        std::make_unique<Text>(text::trc("offerLabel") + QLatin1Char(' ') + offer.number, TextStyle{.size = 10}),
-        std::make_unique<Gap>(14), std::make_unique<Wrap>(std::move(frames), 10, 10));
+        frames.push_back(photoFrame(path, decoder, language));
+    BlockList parts =
+        blocks(std::make_unique<Text>(text::tr("pdfPrevious", language), TextStyle{.size = 22, .bold = true}),
+               std::make_unique<Gap>(6),
+               std::make_unique<Text>(text::tr("offerLabel", language) + QLatin1Char(' ') + offer.number,
+                                      TextStyle{.size = 10}),
+               std::make_unique<Gap>(14), std::make_unique<Wrap>(std::move(frames), 10, 10));
     return std::make_unique<Column>(std::move(parts));
 }
 

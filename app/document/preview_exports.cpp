@@ -95,13 +95,15 @@ QString PreviewPage::_fileName(const QString& extension) const {
 }
 
 QCoro::Task<QByteArray> PreviewPage::_makePdf() {
-    QFuture<BuiltPdf> building = QtConcurrent::run([offer = m_offer.copy(), settings = m_settings] {
-        try {
-            return BuiltPdf{makeOfferPdf(offer, settings), nullptr};
-        } catch (...) {
-            return BuiltPdf{{}, std::current_exception()};
-        }
-    });
+    // The language is taken here, on the interface thread that changes it, and handed to the worker.
+    QFuture<BuiltPdf> building =
+        QtConcurrent::run([offer = m_offer.copy(), settings = m_settings, language = currentAppLanguage] {
+            try {
+                return BuiltPdf{makeOfferPdf(offer, settings, language), nullptr};
+            } catch (...) {
+                return BuiltPdf{{}, std::current_exception()};
+            }
+        });
     BuiltPdf built = co_await building;
     if (built.failure)
         std::rethrow_exception(built.failure);

@@ -101,7 +101,7 @@ void PreviewPage::setTexts() {
 
 void PreviewPage::_document() {
     try {
-        m_viewer->setSheet(buildPreviewDocument(m_offer, m_settings), previewSheetWidth);
+        m_viewer->setSheet(buildPreviewDocument(m_offer, m_settings, currentAppLanguage), previewSheetWidth);
         if (!qrCodeFits(m_offer))
             showMessage(text::trc("qrLeftOut"), 8000);
     } catch (const Error& error) {

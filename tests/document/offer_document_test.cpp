@@ -3,6 +3,7 @@
 #include "core/app_language.h"
 #include "core/catalogue.h"
 #include "core/errors.h"
+#include "core/formatting.h"
 #include "offer_document.h"
 #include "pdf_tools.h"
 
@@ -27,8 +28,11 @@ using merivo::test::qrPayloadOfPage;
 
 namespace {
 
-QString tr(const char* key) {
-    return text::trc(key);
+// The documents below are built in English unless a test names another language.
+constexpr AppLanguage english = AppLanguage::en;
+
+QString tr(const char* key, AppLanguage language = english) {
+    return text::tr(key, language);
 }
 
 OfferItem item(const QString& description, const QString& type, double quantity, const QString& unit, double price) {
@@ -82,12 +86,11 @@ bool hasLabelLine(const QString& text, const QString& label) {
 
 class OfferDocument : public ::testing::Test {
 protected:
-    void SetUp() override { currentAppLanguage = AppLanguage::en; }
     void TearDown() override { currentAppLanguage = AppLanguage::hr; }
 };
 
 TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
-    const QByteArray pdf = makeOfferPdf(sampleOffer(), CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(sampleOffer(), CompanySettings{}, english);
 
     const QString info = test::pdfInfo(pdf);
     EXPECT_EQ(test::pdfPageCount(pdf), 1);
@@ -224,7 +227,7 @@ TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
         offer.discountPercent = c.discount;
         offer.vatEnabled = c.vat;
         offer.vatPercent = c.vatPercent;
-        const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}));
+        const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}, english));
         for (const auto& [label, amount] : c.lines)
             EXPECT_TRUE(hasTotalLine(text, label, amount)) << label.toStdString() << " " << amount.toStdString() << "\n"
                                                            << text.toStdString();
@@ -246,7 +249,7 @@ TEST_F(OfferDocument, PrintedFiguresAddUpToTheCent) {
     offer.discountPercent = 15;
     offer.vatEnabled = true;
     offer.vatPercent = 25;
-    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const QString text = pdfText(pdf);
     for (const char* amount : {"356,40 EUR", "223,24 EUR", "107,06 EUR"})
         EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
@@ -259,7 +262,7 @@ TEST_F(OfferDocument, PrintedFiguresAddUpToTheCent) {
 
     // Amounts too large to count say so; nothing prints Infinity or NaN.
     offer.items = {item(QStringLiteral("Golemo"), QStringLiteral("Materijal"), 1e12, QStringLiteral("kom"), 1e12)};
-    const QString huge = pdfText(makeOfferPdf(offer, CompanySettings{}));
+    const QString huge = pdfText(makeOfferPdf(offer, CompanySettings{}, english));
     EXPECT_TRUE(hasTotalLine(huge, tr("payable"), tr("amountTooLarge"))) << huge.toStdString();
     EXPECT_FALSE(huge.contains(QStringLiteral("Infinity")) || huge.contains(QStringLiteral("NaN")));
     EXPECT_TRUE(qrData(offer).endsWith(QStringLiteral("||EUR")));
@@ -279,8 +282,8 @@ CompanySettings horvatGradnja() {
 }
 
 // The on-screen twin painted onto a PDF page of its own size, so poppler reads it like the document.
-QString previewText(const Offer& offer, const CompanySettings& company) {
-    const layout::BlockPtr sheet = buildPreviewDocument(offer, company);
+QString previewText(const Offer& offer, const CompanySettings& company, AppLanguage language = english) {
+    const layout::BlockPtr sheet = buildPreviewDocument(offer, company, language);
     const QSizeF size(previewSheetWidth, sheet->measure(previewSheetWidth).height());
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -298,21 +301,19 @@ QString previewText(const Offer& offer, const CompanySettings& company) {
 
 TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
     for (AppLanguage language : allAppLanguages) {
-        currentAppLanguage = language;
         SCOPED_TRACE(languageCode(language).toStdString());
-        const QString line = QStringLiteral("Vukovarska 5, Split · ") + tr("oibLabel") +
-                             QStringLiteral(": 12345678903 · ") + tr("telLabel") +
+        const QString line = QStringLiteral("Vukovarska 5, Split · ") + tr("oibLabel", language) +
+                             QStringLiteral(": 12345678903 · ") + tr("telLabel", language) +
                              QStringLiteral(" 01 234 5678 · ured@horvat.hr");
-        for (const QString& text :
-             {pdfText(makeOfferPdf(sampleOffer(), horvatGradnja())), previewText(sampleOffer(), horvatGradnja())}) {
-            EXPECT_TRUE(inOrder(text, {QStringLiteral("Horvat gradnja d.o.o."), line, tr("numberLabel")}))
+        for (const QString& text : {pdfText(makeOfferPdf(sampleOffer(), horvatGradnja(), language)),
+                                    previewText(sampleOffer(), horvatGradnja(), language)}) {
+            EXPECT_TRUE(inOrder(text, {QStringLiteral("Horvat gradnja d.o.o."), line, tr("numberLabel", language)}))
                 << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("MERIVO")));
-            EXPECT_FALSE(text.contains(tr("pdfImportant")));
+            EXPECT_FALSE(text.contains(tr("pdfImportant", language)));
             EXPECT_FALSE(text.contains(QStringLiteral("Interna napomena")));
         }
     }
-    currentAppLanguage = AppLanguage::en;
 
     // Blank details are left out with their labels; a blank name keeps the program's own title.
     CompanySettings partly = horvatGradnja();
@@ -320,13 +321,13 @@ TEST_F(OfferDocument, TitleRowNamesTheCompanyTheOfferIsFrom) {
     partly.phone.clear();
     Offer withoutClientTaxNumber = sampleOffer(); // the client's box names its tax number alike
     withoutClientTaxNumber.clientOib.clear();
-    const QString text = pdfText(makeOfferPdf(withoutClientTaxNumber, partly));
+    const QString text = pdfText(makeOfferPdf(withoutClientTaxNumber, partly, english));
     EXPECT_TRUE(text.contains(QStringLiteral("Vukovarska 5, Split · ured@horvat.hr"))) << text.toStdString();
     EXPECT_FALSE(text.contains(tr("oibLabel") + QLatin1Char(':')));
 
     CompanySettings unnamed = horvatGradnja();
     unnamed.name = QStringLiteral("  ");
-    const QString plain = pdfText(makeOfferPdf(sampleOffer(), unnamed));
+    const QString plain = pdfText(makeOfferPdf(sampleOffer(), unnamed, english));
     EXPECT_TRUE(inOrder(plain, {QStringLiteral("MERIVO"), tr("pdfImportant"), tr("numberLabel")}));
     EXPECT_FALSE(plain.contains(QStringLiteral("Vukovarska 5")));
 }
@@ -336,7 +337,7 @@ TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
     offer.number = QStringLiteral("7/24");
     offer.place = QStringLiteral("   ");
     offer.client = QStringLiteral("Ana");
-    const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}));
+    const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}, english));
     EXPECT_FALSE(text.contains(tr("place") + QStringLiteral(":")));
     EXPECT_FALSE(text.contains(QStringLiteral("OIB:")));
     EXPECT_FALSE(text.contains(tr("telLabel")));
@@ -345,13 +346,17 @@ TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
     EXPECT_TRUE(inOrder(text, {tr("pdfClient"), tr("pdfObject"), QStringLiteral("Ana")}));
 }
 
-TEST_F(OfferDocument, TextsFollowTheInterfaceLanguage) {
+TEST_F(OfferDocument, TextsAreInTheLanguageItIsBuiltInWhateverTheInterfaceShows) {
     for (AppLanguage language : allAppLanguages) {
-        currentAppLanguage = language;
+        // The interface shows some other language meanwhile.
+        currentAppLanguage = allAppLanguages[(languageIndex(language) + 1) % allAppLanguages.size()];
         SCOPED_TRACE(languageCode(language).toStdString());
-        const QString text = pdfText(makeOfferPdf(sampleOffer(), CompanySettings{}));
-        EXPECT_TRUE(inOrder(text, {tr("pdfImportant"), tr("pdfClient"), tr("pdfDescription"), tr("subtotal"),
-                                   tr("payable"), tr("pdfNote"), tr("pdfScan")}));
+        const QString text = pdfText(makeOfferPdf(sampleOffer(), CompanySettings{}, language));
+        EXPECT_TRUE(inOrder(text, {tr("pdfImportant", language), tr("pdfClient", language),
+                                   tr("pdfDescription", language), displayUnit(QStringLiteral("kom"), language),
+                                   tr("material", language), tr("subtotal", language), tr("payable", language),
+                                   tr("pdfNote", language), tr("pdfScan", language)}))
+            << text.toStdString();
     }
 }
 
@@ -359,7 +364,7 @@ TEST_F(OfferDocument, QrCodeCarriesTheOfferPayload) {
     const Offer offer = sampleOffer();
     EXPECT_EQ(qrData(offer),
               QStringLiteral("MERIVO|PONUDA|03/05.24|15.05.2024.|10:30|Ivan Horvat|Kuća Horvat|801.05|EUR"));
-    EXPECT_EQ(test::qrPayloadOfFirstPage(makeOfferPdf(offer, CompanySettings{})), qrData(offer));
+    EXPECT_EQ(test::qrPayloadOfFirstPage(makeOfferPdf(offer, CompanySettings{}, english)), qrData(offer));
 }
 
 TEST_F(OfferDocument, LongItemListBreaksBetweenRowsWithoutRepeatingTheHeader) {
@@ -368,7 +373,7 @@ TEST_F(OfferDocument, LongItemListBreaksBetweenRowsWithoutRepeatingTheHeader) {
     for (int i = 1; i <= 70; ++i)
         offer.items << item(QStringLiteral("Stavka %1").arg(i), QStringLiteral("Materijal"), 1, QStringLiteral("kom"),
                             i);
-    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const int pages = test::pdfPageCount(pdf);
     ASSERT_GE(pages, 2);
     QString all;
@@ -392,7 +397,7 @@ TEST_F(OfferDocument, ANoteLongerThanAPageGoesOnOverTheNextPage) {
     for (int i = 1; i <= 120; ++i)
         terms << QStringLiteral("Uvjet %1.").arg(i);
     offer.note = terms.join(QLatin1Char('\n'));
-    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const int pages = test::pdfPageCount(pdf);
     ASSERT_GE(pages, 2);
     const QString text = pdfText(pdf);
@@ -408,10 +413,10 @@ TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
     ASSERT_TRUE(image.save(photo, "JPEG"));
 
     Offer offer = sampleOffer();
-    EXPECT_EQ(test::pdfPageCount(makeOfferPdf(offer, CompanySettings{})), 1);
+    EXPECT_EQ(test::pdfPageCount(makeOfferPdf(offer, CompanySettings{}, english)), 1);
 
     offer.previousWorks = {photo, folder.filePath(QStringLiteral("moved_away.jpg"))};
-    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     EXPECT_EQ(test::pdfPageCount(pdf), 2);
     EXPECT_FALSE(pdfText(pdf, 1, 1).contains(tr("pdfPrevious")));
     const QString photoPage = pdfText(pdf, 2, 2);
@@ -423,21 +428,28 @@ TEST_F(OfferDocument, PhotosStartANewPageAndMissingOnesPrintThePlaceholder) {
 }
 
 TEST_F(OfferDocument, BuildsOnWorkerThreadsWhileTheScreenLaysOutItsTwin) {
-    // The preview builds the PDF on a worker thread while the screen paints its own document.
+    // The preview builds the PDF on a worker thread while the screen paints its own document, and
+    // the user may switch the interface's language meanwhile: the PDF stays in the language it was
+    // asked in.
     const Offer offer = sampleOffer();
     std::vector<std::future<QByteArray>> builds;
     builds.reserve(3);
     for (int i = 0; i < 3; ++i)
-        builds.push_back(std::async(std::launch::async, [&offer] { return makeOfferPdf(offer, CompanySettings{}); }));
+        builds.push_back(std::async(std::launch::async,
+                                    [&offer] { return makeOfferPdf(offer, CompanySettings{}, AppLanguage::de); }));
     for (int i = 0; i < 20; ++i) {
-        const layout::BlockPtr sheet = buildPreviewDocument(offer, CompanySettings{});
+        currentAppLanguage = allAppLanguages[std::size_t(i) % allAppLanguages.size()];
+        const layout::BlockPtr sheet = buildPreviewDocument(offer, CompanySettings{}, currentAppLanguage);
         QImage canvas(400, 600, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&canvas);
         painter.scale(0.5, 0.5);
         sheet->paint(painter, QRectF(QPointF(0, 0), sheet->measure(previewSheetWidth)));
     }
-    for (std::future<QByteArray>& build : builds)
-        EXPECT_TRUE(pdfText(build.get()).contains(QStringLiteral("801,05 EUR")));
+    for (std::future<QByteArray>& build : builds) {
+        const QString text = pdfText(build.get());
+        EXPECT_TRUE(text.contains(QStringLiteral("801,05 EUR")));
+        EXPECT_TRUE(inOrder(text, {tr("pdfClient", AppLanguage::de), tr("payable", AppLanguage::de)}));
+    }
 }
 
 // Numbered words ("d00001 d00002 …") making a text of about `length` characters.
@@ -462,7 +474,7 @@ TEST_F(OfferDocument, LongTextsGoOnOverTheirPagesWholeAndInOrder) {
     const QStringList note = numberedWords('n', 30000);
     offer.items[1].description = description.join(QLatin1Char(' '));
     offer.note = note.join(QLatin1Char(' '));
-    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const QString text = pdfText(pdf);
     EXPECT_EQ(wordsOf(text, 'd'), description);
     EXPECT_EQ(wordsOf(text, 'n'), note);
@@ -479,7 +491,7 @@ TEST_F(OfferDocument, LongTextsGoOnOverTheirPagesWholeAndInOrder) {
     const QStringList client = numberedWords('c', 3000);
     named.client = client.join(QLatin1Char(' '));
     ASSERT_FALSE(qrCodeFits(named));
-    const QString namedText = pdfText(makeOfferPdf(named, CompanySettings{}));
+    const QString namedText = pdfText(makeOfferPdf(named, CompanySettings{}, english));
     EXPECT_EQ(wordsOf(namedText, 'c'), client);
     EXPECT_TRUE(inOrder(namedText, {client.last(), QStringLiteral("Odvoz šute"), tr("payable")}));
     EXPECT_FALSE(namedText.contains(tr("pdfScan")));
@@ -500,8 +512,8 @@ TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
     brokenLogo.logoData = QString::fromLatin1(QByteArray("no image here").toBase64());
 
     const std::vector<std::pair<const char*, std::function<QByteArray()>>> cases{
-        {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}); }},
-        {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo); }},
+        {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}, english); }},
+        {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo, english); }},
     };
     for (const auto& [name, build] : cases) {
         SCOPED_TRACE(name);

@@ -199,7 +199,7 @@ TEST(PaintPreview, PaintsTheSheetFittedAndZoomedWithoutAWidget) {
     const QColor background(200, 200, 200);
     const QSizeF view(1200, 600);
     Offer offer = sampleOffer();
-    const layout::BlockPtr sheet = buildPreviewDocument(offer, CompanySettings());
+    const layout::BlockPtr sheet = buildPreviewDocument(offer, CompanySettings(), AppLanguage::hr);
     const QSizeF sheetSize(previewSheetWidth, sheet->measure(previewSheetWidth).height());
     const QRectF fitted = fittedSheetRect(sheetSize, view);
 

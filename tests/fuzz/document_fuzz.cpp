@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{});
+        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, AppLanguage::hr);
         if (!pdf.startsWith("%PDF-")) {
             std::fprintf(stderr, "the document is no PDF\n");
             std::abort();
