@@ -13,7 +13,7 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
     HomeScreens screens;
     screens.settings = [imagePicker = services.imagePicker, databaseSettings = services.databaseSettings,
                         &navigator](const CompanySettings& settings, const PriceList& prices,
-                                    LanguageCallback onLanguageChanged) -> ui::Page* {
+                                    LanguageCallback onLanguageChanged) -> ui::ResultPage<SettingsResult>* {
         auto* page = new SettingsPage(settings, prices, std::move(onLanguageChanged), imagePicker, navigator);
         if (databaseSettings != nullptr)
             page->addDatabaseSection(*databaseSettings);
@@ -25,7 +25,7 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
     };
     screens.offerEditor = [services, &navigator, preview](const Offer& offer, const PriceList& prices,
                                                           const CompanySettings& settings,
-                                                          const EditorHooks& hooks) -> ui::Page* {
+                                                          const EditorHooks& hooks) -> ui::ResultPage<Offer>* {
         const OfferEditorServices editorServices{services.imagePicker, services.paths, services.clock};
         auto* editor = new OfferEditorPage(offer, prices, settings, editorServices, navigator, preview);
         editor->setHooks(hooks);

@@ -13,7 +13,8 @@ namespace merivo {
 
 namespace ui {
 class Page;
-}
+template <typename Result> class ResultPage;
+} // namespace ui
 
 using OfferCallback = std::function<QCoro::Task<>(OfferPtr)>;
 using StatusCallback = std::function<QCoro::Task<>(OfferPtr, OfferStatus)>;
@@ -46,14 +47,14 @@ struct EditorHooks {
 // tests wire stand-ins. A factory left empty means that screen is not available.
 struct HomeScreens {
     // Returns an Offer when the user saves, nothing on back.
-    std::function<ui::Page*(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
-                            const EditorHooks& hooks)>
+    std::function<ui::ResultPage<Offer>*(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
+                                         const EditorHooks& hooks)>
         offerEditor;
     // Shows the home screen's own list and changes it only through the callbacks.
     std::function<ui::Page*(OfferList& offers, ArchiveCallbacks callbacks)> archive;
     // Returns a SettingsResult when the user saves, nothing on back.
-    std::function<ui::Page*(const CompanySettings& settings, const PriceList& prices,
-                            LanguageCallback onLanguageChanged)>
+    std::function<ui::ResultPage<SettingsResult>*(const CompanySettings& settings, const PriceList& prices,
+                                                  LanguageCallback onLanguageChanged)>
         settings;
 };
 

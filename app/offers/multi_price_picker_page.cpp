@@ -18,7 +18,7 @@
 namespace merivo {
 
 MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_prices(prices)
     , m_selected(prices.size(), false) {
     setObjectName(QStringLiteral("multiPricePickerPage"));

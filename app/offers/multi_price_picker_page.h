@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +13,7 @@ class PriceCard;
 
 // Picks any number of price list entries. The result lists the chosen entries in price list
 // order, whatever order they were ticked in.
-class MultiPricePickerPage : public ui::Page {
+class MultiPricePickerPage : public ui::ResultPage<PriceList> {
     Q_OBJECT
 public:
     explicit MultiPricePickerPage(const PriceList& prices, QWidget* parent = nullptr);

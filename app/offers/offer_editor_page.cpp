@@ -47,7 +47,7 @@ void showProblem(LineField* field, const QString& problem) {
 OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
                                  OfferEditorServices services, ui::Navigator& navigator, PreviewFactory preview,
                                  QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_offer(offer.copy())
     , m_previousWorks(m_offer.previousWorks)
     , m_currency(m_offer.currency)

@@ -6,7 +6,7 @@
 #include "core/company_settings.h"
 #include "core/offer.h"
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 #include <QCoroTask>
 
@@ -56,7 +56,7 @@ struct OfferEditorServices {
 // The screen on which one offer is composed. It works on a private copy of the offer and hands a
 // copy of the result back when the user saves; the back action returns nothing and the caller's
 // offer stays as it was. It never writes to storage itself.
-class OfferEditorPage : public ui::Page {
+class OfferEditorPage : public ui::ResultPage<Offer> {
     Q_OBJECT
 public:
     OfferEditorPage(const Offer& offer, const PriceList& prices, const CompanySettings& settings,

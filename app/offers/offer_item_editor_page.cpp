@@ -35,7 +35,7 @@ bool isListedUnit(const QString& unit) {
 
 OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const PriceList& prices,
                                          ui::Navigator& navigator, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_isNew(!item)
     , m_prices(prices)
     , m_navigator(navigator) {

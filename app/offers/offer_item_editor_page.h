@@ -2,7 +2,7 @@
 
 #include "core/offer_item.h"
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 #include <QCoroTask>
 
@@ -21,7 +21,7 @@ class LineField;
 
 // The screen on which one line item is typed in or changed, optionally filled from one entry of
 // the price list. It never changes the item it was given; saving returns a new OfferItem.
-class OfferItemEditorPage : public ui::Page {
+class OfferItemEditorPage : public ui::ResultPage<OfferItem> {
     Q_OBJECT
 public:
     OfferItemEditorPage(std::optional<OfferItem> item, const PriceList& prices, ui::Navigator& navigator,

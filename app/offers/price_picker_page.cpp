@@ -11,7 +11,7 @@
 namespace merivo {
 
 PricePickerPage::PricePickerPage(const PriceList& prices, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_prices(prices) {
     setObjectName(QStringLiteral("pricePickerPage"));
     for (qsizetype i = 0; i < m_prices.size(); ++i) {

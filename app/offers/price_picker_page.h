@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 class QLabel;
 
@@ -10,7 +10,7 @@ namespace merivo {
 class PriceCard;
 
 // Picks one entry of the price list: clicking a card closes the screen with that entry.
-class PricePickerPage : public ui::Page {
+class PricePickerPage : public ui::ResultPage<PriceItem> {
     Q_OBJECT
 public:
     explicit PricePickerPage(const PriceList& prices, QWidget* parent = nullptr);

@@ -40,7 +40,7 @@ QComboBox* comboBox(const QStringList& values) {
 } // namespace
 
 PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_isNew(!item)
     , m_quantity(item ? displayDecimal(shortestDecimal(item->quantity)) : QStringLiteral("1"))
     , m_type(item ? item->type : typeMaterial())

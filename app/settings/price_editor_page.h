@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class LabelledField;
 
 // Types in or changes one entry of the price list: name, type, unit, currency and price. It never
 // changes the entry it was given; saving closes it with a new PriceItem, back with none.
-class PriceEditorPage : public ui::Page {
+class PriceEditorPage : public ui::ResultPage<PriceItem> {
     Q_OBJECT
 public:
     explicit PriceEditorPage(std::optional<PriceItem> item, QWidget* parent = nullptr);

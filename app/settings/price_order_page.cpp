@@ -19,7 +19,7 @@
 namespace merivo {
 
 PriceOrderPage::PriceOrderPage(const PriceList& prices, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_model(new settings::PriceOrderModel(settings::copiesOf(prices), this)) {
     setObjectName(QStringLiteral("priceOrderPage"));
 

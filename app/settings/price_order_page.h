@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 class QLabel;
 class QListView;
@@ -16,7 +16,7 @@ class PriceOrderModel;
 // Puts the entries of the price list into the order in which they are shown everywhere else. It
 // works on copies; saving closes it with the copies in their new order, back with nothing. Rows
 // move by drag and drop, or with Alt+Up / Alt+Down for the selected row.
-class PriceOrderPage : public ui::Page {
+class PriceOrderPage : public ui::ResultPage<PriceList> {
     Q_OBJECT
 public:
     explicit PriceOrderPage(const PriceList& prices, QWidget* parent = nullptr);

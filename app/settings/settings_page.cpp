@@ -67,7 +67,7 @@ void setTooltipName(QAbstractButton* button, const QString& text) {
 SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& prices,
                            std::function<void(AppLanguage)> onLanguageChanged, platform::ImagePicker* imagePicker,
                            ui::Navigator& navigator, QWidget* parent)
-    : ui::Page(parent)
+    : ResultPage(parent)
     , m_settings(settings::copyOf(settings))
     , m_prices(settings::copiesOf(prices))
     , m_onLanguageChanged(std::move(onLanguageChanged))

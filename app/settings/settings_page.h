@@ -3,7 +3,7 @@
 #include "core/app_language.h"
 #include "core/company_settings.h"
 #include "core/price_item.h"
-#include "ui/page.h"
+#include "ui/result_page.h"
 
 #include <QCoroTask>
 
@@ -37,7 +37,7 @@ class PriceCard;
 // works on copies; only saving hands them back (as a SettingsResult) to the home screen, which
 // adopts and stores them. A language picked here applies to the running program at once, saved
 // or not.
-class SettingsPage : public ui::Page {
+class SettingsPage : public ui::ResultPage<SettingsResult> {
     Q_OBJECT
 public:
     // `imagePicker` may be missing (no file dialogs on this platform): the logo cannot be chosen then.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page.h"
+#include "result_page.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -25,20 +26,18 @@ public:
     QList<Page*> pages() const;
 
     // Shows `page` on top (the navigator owns it) and resumes with its result once it closes:
-    // nothing when it was closed by the back action.
-    template <typename Result> QCoro::Task<std::optional<Result>> push(Page* page) {
+    // nothing when it was closed by the back action. Only a page of that result type is taken.
+    template <typename Result> QCoro::Task<std::optional<Result>> push(ResultPage<Result>* page) {
         showPage(page);
-        QPointer<Page> guard(page);
+        QPointer<ResultPage<Result>> guard(page);
         if (!page->isFinished())
-            co_await qCoro(page, &Page::finished);
+            co_await qCoro(static_cast<Page*>(page), &Page::finished);
         if (!guard)
             co_return std::nullopt;
-        std::any result = guard->takeResult();
+        std::optional<Result> result = guard->takeResult();
         // Only now: deleting the page earlier would drop the queued wake-up of this coroutine.
         guard->deleteLater();
-        if (!result.has_value())
-            co_return std::nullopt;
-        co_return std::any_cast<Result>(std::move(result));
+        co_return result;
     }
 
     // Pushes a page whose closing is awaited but whose result, if any, does not matter.

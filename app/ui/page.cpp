@@ -166,24 +166,7 @@ void Page::showMessage(const QString& text, const QString& actionText, std::func
     m_messageBar->showMessage(text, messageWithActionMilliseconds, actionText, std::move(action));
 }
 
-void Page::finishWith(std::any result) {
-    if (m_finished)
-        return;
-    m_result = std::move(result);
-    finish();
-}
-
-void Page::finishSaved(std::any result) {
-    if (m_finished)
-        return;
-    m_saved = true;
-    finishWith(std::move(result));
-}
-
 void Page::goBack() {
-    if (m_finished)
-        return;
-    m_result.reset();
     finish();
 }
 
@@ -238,8 +221,11 @@ QCoro::Task<> Page::_actOnLeaveAnswer(LeaveAnswer answer, std::function<void(Lea
         answered(answer);
 }
 
-void Page::finish() {
+void Page::finish(bool saved) {
+    if (m_finished)
+        return;
     m_finished = true;
+    m_saved = saved;
     emit finished();
 }
 

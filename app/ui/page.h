@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <any>
 #include <functional>
 
 class QBoxLayout;
@@ -23,8 +22,7 @@ class MessageBar;
 
 // The scaffold of every screen: a title bar (back action, title, action buttons), a scrolling
 // body and an optional bar fixed at the bottom, plus the screen's own message bar. A page is
-// closed either with a result (finishWith) or without one (goBack); the navigator hands the
-// result to whoever pushed it.
+// closed without a result (goBack); a screen that hands back a result is a ResultPage.
 class Page : public QWidget {
     Q_OBJECT
 public:
@@ -62,12 +60,10 @@ public:
     static constexpr int messageWithActionMilliseconds = 8000;
     MessageBar* messageBar() const { return m_messageBar; }
 
-    // Closes the page with a result / without one.
-    void finishWith(std::any result);
-    // Closes the page with what the user saved; the screen underneath confirms it briefly.
-    void finishSaved(std::any result);
-    bool closedBySave() const { return m_saved; }
+    // Closes the page without a result.
     void goBack();
+    // Whether the page closed with what the user saved; the screen underneath confirms it briefly.
+    bool closedBySave() const { return m_saved; }
     // The back button, Esc and closing the window: a page without unsaved changes closes at once;
     // one with changes asks first (save / discard / stay). `answered` hears the answer, also when
     // nothing had to be asked (then: discard).
@@ -83,7 +79,6 @@ public:
     // The question shown while a leave is being asked, if any.
     LeaveQuestion* leaveQuestion() const { return m_leaveQuestion; }
     bool isFinished() const { return m_finished; }
-    std::any takeResult() { return std::exchange(m_result, {}); }
 
 signals:
     // Emitted once when the page is closed, with or without a result (also when it is destroyed).
@@ -97,10 +92,11 @@ protected:
     // Done when the save has ended, the page closed or still open with a message.
     virtual QCoro::Task<> saveChanges() { co_return; }
     void changeEvent(QEvent* event) override;
+    // Closes the page once; `saved` when it closes with what the user saved. A ResultPage keeps
+    // its result before calling this.
+    void finish(bool saved = false);
 
-private:
-    void finish();
-    // Acts on the leave question's answer, then tells `answered` (after a save has ended).
+private: // Acts on the leave question's answer, then tells `answered` (after a save has ended).
     QCoro::Task<> _actOnLeaveAnswer(LeaveAnswer answer, std::function<void(LeaveAnswer)> answered);
     void nameBackButton();
 
@@ -117,7 +113,6 @@ private:
     MessageBar* m_messageBar = nullptr;
     QPointer<LeaveQuestion> m_leaveQuestion;
     QPointer<QWidget> m_returnFocus;
-    std::any m_result;
     bool m_finished = false;
     bool m_saved = false;
 };

@@ -53,7 +53,7 @@ protected:
                 offers.removeOne(offer);
                 co_return;
             });
-        harness.launch<int>(page);
+        harness.open(page);
         page->listView()->resize(800, 600);
         return page;
     }

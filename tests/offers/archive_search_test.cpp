@@ -142,7 +142,7 @@ protected:
             co_return;
         };
         auto* page = new ArchivePage(offers, std::move(callbacks));
-        harness.launch<int>(page);
+        harness.open(page);
         EXPECT_TRUE(QTest::qWaitFor([page] { return page->searchReady(); }, 5000));
         return page;
     }

@@ -64,7 +64,7 @@ protected:
             co_return;
         };
         auto* page = new ArchivePage(offers, callbacks);
-        harness.launch<int>(page);
+        harness.open(page);
         return page;
     }
     QAccessibleInterface* list(ArchivePage* page) { return QAccessible::queryAccessibleInterface(page->listView()); }

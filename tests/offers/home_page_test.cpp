@@ -30,9 +30,9 @@ namespace {
 
 // A stand-in for a screen the home screen opens: it shows what it was given and is closed by the
 // test, with or without a result.
-class StandInPage : public ui::Page {
+template <typename Result> class StandInPage : public ui::ResultPage<Result> {
 public:
-    using ui::Page::Page;
+    using ui::ResultPage<Result>::ResultPage;
 };
 
 class HomePageTest : public ::testing::Test {
@@ -49,7 +49,7 @@ protected:
                                      const EditorHooks& hooks) {
             editorGot = offer;
             editorHooks = hooks;
-            editor = new StandInPage;
+            editor = new StandInPage<Offer>;
             return editor.data();
         };
         screens.archive = [this](OfferList& offers, ArchiveCallbacks callbacks) {
@@ -57,13 +57,13 @@ protected:
             this->onEdit = std::move(callbacks.onEdit);
             this->onDelete = std::move(callbacks.onDelete);
             archiveCallbacks = std::move(callbacks);
-            archive = new StandInPage;
+            archive = new ui::Page;
             return archive.data();
         };
         screens.settings = [this](const CompanySettings& settings, const PriceList&, LanguageCallback onLanguage) {
             settingsGot = settings;
             onLanguageChanged = std::move(onLanguage);
-            settingsPage = new StandInPage;
+            settingsPage = new StandInPage<SettingsResult>;
             return settingsPage.data();
         };
         AppServices services;
@@ -103,7 +103,9 @@ protected:
     test::FakeStateStore store;
     test::FakeClock clock;
     std::unique_ptr<MerivoApp> app;
-    QPointer<StandInPage> editor, archive, settingsPage;
+    QPointer<StandInPage<Offer>> editor;
+    QPointer<ui::Page> archive;
+    QPointer<StandInPage<SettingsResult>> settingsPage;
     Offer editorGot;
     EditorHooks editorHooks;
     CompanySettings settingsGot;

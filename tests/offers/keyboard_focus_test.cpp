@@ -92,7 +92,7 @@ TEST(KeyboardFocus, EveryScreenStartsOnItsFirstFieldAndTabVisitsOnlyNamedVisible
     for (const Screen& screen : screens) {
         ScreenHarness harness;
         ui::Page* page = screen.make(harness.navigator());
-        harness.launch<int>(page);
+        harness.open(page);
         QApplication::setActiveWindow(page->window());
         QWidget* first = QApplication::focusWidget();
         ASSERT_TRUE(first) << screen.name;

@@ -116,7 +116,7 @@ TEST_F(PricePickersTest, AnEmptyPriceListSaysWherePricesAreAdded) {
         LanguageScope scope(language);
         for (ui::Page* picker :
              {static_cast<ui::Page*>(new PricePickerPage({})), static_cast<ui::Page*>(new MultiPricePickerPage({}))}) {
-            auto outcome = harness.launch<PriceList>(picker);
+            harness.open(picker);
             auto* hint = picker->findChild<QLabel*>(QStringLiteral("emptyPriceList"));
             ASSERT_TRUE(hint);
             EXPECT_TRUE(hint->isVisibleTo(picker));

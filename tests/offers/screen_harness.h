@@ -49,11 +49,17 @@ public:
     template <typename PageType> PageType* topAs() const { return qobject_cast<PageType*>(top()); }
 
     // Pushes `page` and records its result once it closes, as the screen that opens it would.
-    template <typename Result> std::shared_ptr<Outcome<Result>> launch(ui::Page* page) {
+    template <typename Result> std::shared_ptr<Outcome<Result>> launch(ui::ResultPage<Result>* page) {
         auto outcome = std::make_shared<Outcome<Result>>();
         await<Result>(*m_navigator, page, outcome);
         settle(); // laid out, as the user first sees it
         return outcome;
+    }
+
+    // Pushes a screen that hands nothing back, as the screen that opens it would.
+    void open(ui::Page* page) {
+        waitForClose(*m_navigator, page);
+        settle();
     }
 
     // Lets deferred deletions and queued work run.
@@ -65,9 +71,14 @@ public:
 
 private:
     template <typename Result>
-    static QCoro::Task<> await(ui::Navigator& navigator, ui::Page* page, std::shared_ptr<Outcome<Result>> outcome) {
+    static QCoro::Task<> await(ui::Navigator& navigator, ui::ResultPage<Result>* page,
+                               std::shared_ptr<Outcome<Result>> outcome) {
         outcome->result = co_await navigator.push<Result>(page);
         outcome->done = true;
+    }
+
+    static QCoro::Task<> waitForClose(ui::Navigator& navigator, ui::Page* page) {
+        co_await navigator.pushAndWait(page);
     }
 
     QWidget m_window;

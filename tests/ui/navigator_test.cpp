@@ -13,7 +13,7 @@ using namespace merivo::ui;
 
 namespace {
 
-class CountingPage : public Page {
+class CountingPage : public ResultPage<int> {
 public:
     int retranslations = 0;
 
@@ -31,7 +31,7 @@ struct Outcome {
     std::optional<int> value;
 };
 
-QCoro::Task<> awaitPush(Navigator& navigator, Page* page, Outcome& outcome) {
+QCoro::Task<> awaitPush(Navigator& navigator, ResultPage<int>* page, Outcome& outcome) {
     outcome.value = co_await navigator.push<int>(page);
     outcome.done = true;
 }
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(NavigatorTest, ResultReachesTheCallerAndThePageLeaves) {
     Outcome outcome;
-    QPointer<Page> page = new Page;
+    QPointer<ResultPage<int>> page = new ResultPage<int>;
     QCoro::Task<> task = awaitPush(navigator, page, outcome);
     EXPECT_EQ(navigator.topPage(), page);
     EXPECT_FALSE(outcome.done);
@@ -62,9 +62,29 @@ TEST_F(NavigatorTest, ResultReachesTheCallerAndThePageLeaves) {
     ASSERT_TRUE(eventually([&] { return page.isNull(); })); // deleted once the result was taken
 }
 
+// A page is pushed only for the result type it declares: asking for another one does not compile.
+template <typename Result, typename PageType>
+concept PushableFor = requires(Navigator& navigator, PageType* page) {
+    navigator.push<Result>(page);
+};
+static_assert(PushableFor<int, CountingPage>);
+static_assert(!PushableFor<QString, CountingPage>);
+static_assert(!PushableFor<int, Page>);
+
+TEST_F(NavigatorTest, APageClosesOnceAndKeepsItsFirstResult) {
+    Outcome outcome;
+    auto* page = new ResultPage<int>;
+    QCoro::Task<> task = awaitPush(navigator, page, outcome);
+    page->finishSaved(1);
+    page->finishWith(2);
+    page->goBack();
+    ASSERT_TRUE(eventually([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value, 1);
+}
+
 TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
     Outcome byButton;
-    Page* first = new Page;
+    auto* first = new ResultPage<int>;
     QCoro::Task<> one = awaitPush(navigator, first, byButton);
     QToolButton* back = first->findChild<QToolButton*>();
     ASSERT_NE(back, nullptr);
@@ -74,7 +94,7 @@ TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
     EXPECT_FALSE(byButton.value.has_value());
 
     Outcome byEscape;
-    Page* second = new Page;
+    auto* second = new ResultPage<int>;
     QCoro::Task<> two = awaitPush(navigator, second, byEscape);
     QTest::keyClick(second, Qt::Key_Escape);
     ASSERT_TRUE(eventually([&] { return byEscape.done; }));
@@ -87,8 +107,8 @@ TEST_F(NavigatorTest, BackButtonAndEscapeGiveNoResultButNeverCloseTheRoot) {
 
 TEST_F(NavigatorTest, PagesStackAndCloseInOrder) {
     Outcome lower, upper;
-    Page* a = new Page;
-    Page* b = new Page;
+    auto* a = new ResultPage<int>;
+    auto* b = new ResultPage<int>;
     QCoro::Task<> first = awaitPush(navigator, a, lower);
     QCoro::Task<> second = awaitPush(navigator, b, upper);
     EXPECT_EQ(navigator.pages().size(), 3);
