@@ -35,6 +35,9 @@ const char* const schema[] = {
     // touching the rows' JSON forms.
     ("CREATE INDEX IF NOT EXISTS offers_list ON offers(position, id, revision, changed_at, number, date, time, client, "
      "object, currency, grand_total, status)"),
+    // A new offer's number is checked against every stored one inside the transaction that saves
+    // it: looked up here, not by reading the whole list.
+    "CREATE INDEX IF NOT EXISTS offers_by_number ON offers(number)",
     // The earlier index of the list order, which the one above replaces.
     "DROP INDEX IF EXISTS offers_in_list_order",
     "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
