@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 using namespace merivo::engine::detail;
 
 namespace {
@@ -34,6 +38,20 @@ void* embeddableChildWindow(ViewState& view) {
     return reinterpret_cast<void*>(view.widget->winId());
 }
 #endif
+
+// Asks each of the interface's roots whether the window may close; false when one keeps it open
+// (a change not yet stored, an editor with unsaved work: the application asks the user).
+bool applicationLetsWindowClose(ViewControllerRef controller) {
+    if (!controller->view.widget)
+        return true;
+    for (QWidget* root : controller->view.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QCloseEvent ask;
+        QCoreApplication::sendEvent(root, &ask);
+        if (!ask.isAccepted())
+            return false;
+    }
+    return true;
+}
 
 QString resolveFromProgramFolder(const QString& path) {
     if (QFileInfo(path).isAbsolute())
@@ -129,6 +147,12 @@ bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* 
         *result = 0;
     if (!controller)
         return false;
+#if defined(_WIN32)
+    // On Windows `message` is a window message. WM_CLOSE consumed (result 0) keeps the window:
+    // the host then does not pass it on to DefWindowProc, which would destroy the window.
+    if (message == WM_CLOSE)
+        return !applicationLetsWindowClose(controller);
+#endif
     // Qt delivers input and painting to the view itself; of the host window's own events (message =
     // QEvent::Type) the engine only needs those after which the view looks different: a move to a
     // screen with another pixel ratio or a change of the desktop's theme. It redraws and leaves the
@@ -137,19 +161,13 @@ bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef controller, void* 
 #if !defined(_WIN32)
     case QEvent::Close:
         // The application is asked first: it may keep the window open (a change not yet stored).
-        if (controller->view.widget) {
-            for (QWidget* root : controller->view.widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                QCloseEvent ask;
-                QCoreApplication::sendEvent(root, &ask);
-                if (!ask.isAccepted()) {
-                    // The host hands the window's QEvent over in the window procedure's integer.
-                    if (auto* event = reinterpret_cast<QEvent*>(wparam)) // NOLINT(performance-no-int-to-ptr)
-                        event->ignore();
-                    if (result)
-                        *result = 1;
-                    return true;
-                }
-            }
+        if (!applicationLetsWindowClose(controller)) {
+            // The host hands the window's QEvent over in the window procedure's integer.
+            if (auto* event = reinterpret_cast<QEvent*>(wparam)) // NOLINT(performance-no-int-to-ptr)
+                event->ignore();
+            if (result)
+                *result = 1;
+            return true;
         }
         break;
 #endif

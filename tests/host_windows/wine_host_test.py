@@ -81,13 +81,15 @@ def tearDownModule():
 class Run:
     """One start of tavrel.exe: its exit code, standard error and the stand-in engine's log."""
 
-    def __init__(self, arguments, dpi=96, via_launcher=False, fail_engine=False):
+    def __init__(self, arguments, dpi=96, via_launcher=False, fail_engine=False, refuse_close=False):
         WINE.set_dpi(dpi)
         log = WINE.folder / "engine.log"
         log.unlink(missing_ok=True)
         env = {"MERIVO_STAND_IN_LOG": "Z:" + str(log).replace("/", "\\"), "MERIVO_STAND_IN_CLOSE": "1"}
         if fail_engine:
             env["MERIVO_STAND_IN_FAIL"] = "1"
+        if refuse_close:
+            env["MERIVO_STAND_IN_REFUSE_CLOSE"] = "1"
         command = ["wine", "launcher.exe", "tavrel.exe"] if via_launcher else ["wine", "tavrel.exe"]
         result = WINE.run(command + arguments, extra_env=env)
         self.stdout = result.stdout.decode("utf-8", "replace")
@@ -145,6 +147,16 @@ class StartAndClose(unittest.TestCase):
         # Each registration function got the registrar that was requested for it.
         published = [line.split(" ")[1] for line in run.log if line.startswith("publish ")]
         self.assertEqual(published, registered)
+
+    def test_a_close_the_application_refuses_keeps_the_window(self):
+        run = Run([], refuse_close=True)
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        steps = [line.split(" ")[0] for line in run.log]
+        # The refused close left the window as it was; the next close ended the program in order.
+        self.assertLess(steps.index("refused"), steps.index("close-again"))
+        self.assertTrue(run.line("close-again root").startswith("close-again root visible=1 "), run.log)
+        self.assertLess(steps.index("close-again"), steps.index("offered"))
+        self.assertEqual(run.line("offered"), "offered WM_DESTROY")
 
     def test_failing_engine_gives_exit_code_1_one_error_line_and_no_window(self):
         run = Run([], fail_engine=True)

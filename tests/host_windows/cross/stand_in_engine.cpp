@@ -2,7 +2,9 @@
 // Qt. It implements the engine's C interface, draws one frame into a child window and appends every
 // call it receives to the log named by MERIVO_STAND_IN_LOG, one line each. It ends EngineCreate in
 // failure when MERIVO_STAND_IN_FAIL is set, and posts the close request to the main window after
-// the first frame has been shown when MERIVO_STAND_IN_CLOSE is set, as a user would. Once the host
+// the first frame has been shown when MERIVO_STAND_IN_CLOSE is set, as a user would; with
+// MERIVO_STAND_IN_REFUSE_CLOSE it consumes the first close, as the application does while a change
+// is not stored, and lets the second through. Once the host
 // has shown its window, it checks that its view is what the user sees: a visible child window of
 // the main window that covers its whole client area.
 
@@ -217,12 +219,25 @@ void ViewControllerForceRedraw(ViewControllerRef controller) {
         ::PostMessageW(controller->view.window, drawFrameMessage, 0, 0);
 }
 
-bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef, void*, uint32_t message, uintptr_t, intptr_t,
+bool ViewControllerHandleTopLevelWindowProc(ViewControllerRef, void* window, uint32_t message, uintptr_t, intptr_t,
                                             intptr_t* result) {
+    static bool refusedClose = false;
     if (message == WM_DESTROY)
         log("offered WM_DESTROY");
     if (result)
         *result = 0;
+    if (message == WM_CLOSE && environmentSet("MERIVO_STAND_IN_REFUSE_CLOSE")) {
+        auto* main = static_cast<HWND>(window);
+        if (!refusedClose) {
+            // As the application does with a change not yet stored: the close is consumed and the
+            // window must stay. The user then closes again, and that one is let through.
+            refusedClose = true;
+            log("refused WM_CLOSE");
+            ::PostMessageW(main, WM_CLOSE, 0, 0);
+            return true;
+        }
+        logWindow("close-again root", main);
+    }
     return false;
 }
 
