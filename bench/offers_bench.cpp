@@ -85,10 +85,10 @@ void BM_ArchiveOpen(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ArchiveOpen)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveScrollOneScreen(benchmark::State& state) {
-    OfferList offers = manyOffers(10000);
+    OfferList offers = manyOffers(static_cast<int>(state.range(0)));
     ArchivePage page(offers, OfferCallback(), OfferCallback());
     showAndPaint(page);
     QScrollBar* bar = page.listView()->verticalScrollBar();
@@ -98,7 +98,7 @@ void BM_ArchiveScrollOneScreen(benchmark::State& state) {
         page.listView()->viewport()->repaint();
     }
 }
-BENCHMARK(BM_ArchiveScrollOneScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveScrollOneScreen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_EditorOpen(benchmark::State& state) {
     const Offer offer = offerWithItems(static_cast<int>(state.range(0)));
