@@ -81,11 +81,15 @@ QString moneyOfFixed(const QString& currency, bool negative, const QString& fixe
     return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
 }
 
-QString displayDecimal(const QString& pointDecimal) {
-    if (currentAppLanguage == AppLanguage::en)
+QString displayDecimal(const QString& pointDecimal, AppLanguage language) {
+    if (language == AppLanguage::en)
         return pointDecimal;
     QString text = pointDecimal;
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString displayDecimal(const QString& pointDecimal) {
+    return displayDecimal(pointDecimal, currentAppLanguage);
 }
 
 QString displayUnit(const QString& unit, AppLanguage language) {

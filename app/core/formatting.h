@@ -22,8 +22,10 @@ QString money(const QString& currency, double amount);
 // grouping, decimal comma, sign and currency suffix of `money`.
 QString moneyOfFixed(const QString& currency, bool negative, const QString& magnitude);
 
-// A number written with a decimal point ("2.0", "7.50") as the current language writes it on the
-// screens: with a decimal comma in every language but English. The number reader reads both.
+// A number written with a decimal point ("2.0", "7.50") as `language` (or the current interface
+// language) writes it on the screens and in the document: with a decimal comma in every language
+// but English. The number reader reads both.
+QString displayDecimal(const QString& pointDecimal, AppLanguage language);
 QString displayDecimal(const QString& pointDecimal);
 
 // A stored unit as shown in `language` ("kom" -> "pcs" in English, "m2" -> "m²"); without a

@@ -1,5 +1,6 @@
 #include "offer_document.h"
 
+#include "core/catalogue.h"
 #include "core/errors.h"
 #include "core/offer_totals.h"
 #include "document_logo.h"
@@ -25,10 +26,10 @@ constexpr qreal pageMargin = 26;
 // printer shows no more, and every document embeds the logo's pixels without loss.
 constexpr int largestLogoSide = 292;
 
-QImage decodeLogo(const QByteArray& bytes) {
+QImage decodeLogo(const QByteArray& bytes, AppLanguage language) {
     QImage image = decodeImageBytes(bytes);
     if (image.isNull())
-        throw Error(QStringLiteral("The company logo is not a readable image."));
+        throw Error(text::tr("logoNotReadable", language));
     if (image.width() > largestLogoSide || image.height() > largestLogoSide)
         image = image.scaled(largestLogoSide, largestLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
@@ -36,13 +37,13 @@ QImage decodeLogo(const QByteArray& bytes) {
 
 // The documents of one process nearly always show the same logo (the whole archive as PDFs, a
 // preview built again): it is decoded once.
-QImage cachedLogo(const QByteArray& bytes) {
+QImage cachedLogo(const QByteArray& bytes, AppLanguage language) {
     static std::mutex mutex;
     static QByteArray decodedBytes;
     static QImage decoded;
     std::lock_guard lock(mutex);
     if (decoded.isNull() || decodedBytes != bytes) {
-        decoded = decodeLogo(bytes);
+        decoded = decodeLogo(bytes, language);
         decodedBytes = bytes;
     }
     return decoded;
@@ -77,11 +78,11 @@ bool qrCodeFits(const Offer& offer) {
 }
 
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
-    layout::loadDocumentFonts();
+    layout::loadDocumentFonts(language);
     // First the photos, whose decoding on the other cores then runs while the rest is made.
     const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer, language);
     const DataFile logoBytes = loadLogoBytes(settings);
-    const QImage logo = logoBytes.bytes ? cachedLogo(*logoBytes.bytes) : QImage();
+    const QImage logo = logoBytes.bytes ? cachedLogo(*logoBytes.bytes, language) : QImage();
     const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle(), language);
     std::vector<const layout::Block*> sections{main.get()};
     if (photos)
@@ -96,7 +97,7 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, App
 
     QPainter painter;
     if (!painter.begin(&writer))
-        throw Error(QStringLiteral("The PDF could not be started."));
+        throw Error(text::tr("pdfNotStarted", language));
     const QSizeF page = writer.pageLayout().fullRectPoints().size();
     try {
         layout::paintOnPages(painter, writer, sections,
@@ -106,12 +107,12 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, App
         throw;
     }
     if (!painter.end())
-        throw Error(QStringLiteral("The PDF could not be written."));
+        throw Error(text::tr("pdfNotWritten", language));
     return pdf;
 }
 
 layout::BlockPtr buildPreviewDocument(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
-    layout::loadDocumentFonts();
+    layout::loadDocumentFonts(language);
     const QImage logo = previewLogo(settings);
     layout::Box::Style sheet{.padding = QMarginsF(34, 34, 34, 30), .fill = QColor(Qt::white)};
     auto content = std::make_unique<layout::Box>(sheet, mainSection(offer, logo, settings, screenStyle(), language));

@@ -60,8 +60,9 @@ BlockPtr informationStrip(const Offer& offer, const DocumentStyle& style, AppLan
         items.push_back(textBlock(text::tr("place", language) + QStringLiteral(": ") + offer.place, size));
     items.push_back(textBlock(text::tr("currency", language) + QStringLiteral(": ") + offer.currency, size));
     if (offer.vatEnabled)
-        items.push_back(textBlock(
-            text::tr("vat", language) + QStringLiteral(": ") + percentText(offer.vatPercent) + QLatin1Char('%'), size));
+        items.push_back(textBlock(text::tr("vat", language) + QStringLiteral(": ") +
+                                      percentText(offer.vatPercent, language) + QLatin1Char('%'),
+                                  size));
     Box::Style frame{.padding = style.stripPadding, .fill = shading, .radius = style.stripRadius};
     return std::make_unique<Box>(frame,
                                  std::make_unique<Wrap>(std::move(items), style.stripSpacing, style.stripRunSpacing));
@@ -107,9 +108,9 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style, AppLanguage 
     rows.back().keepWithNext = true;
     for (qsizetype i = 0; i < offer.items.size(); ++i) {
         const OfferItem& item = offer.items.at(i);
-        rows.push_back(row({QString::number(i + 1), item.description, fixedDecimals(item.quantity, 2),
-                            displayUnit(item.unit, language), displayType(item.type, language),
-                            moneyOfCents(offer.currency, lineAmount(item), language)},
+        rows.push_back(row({QString::number(i + 1), item.description,
+                            displayDecimal(fixedDecimals(item.quantity, 2), language), displayUnit(item.unit, language),
+                            displayType(item.type, language), moneyOfCents(offer.currency, lineAmount(item), language)},
                            cell));
     }
     std::vector<Table::Column> columns;
@@ -140,7 +141,7 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage
     lines.push_back(divider());
     if (offer.discountPercent > 0) {
         const QString label = text::tr("discount", language) + QStringLiteral(" (") +
-                              percentText(offer.discountPercent) + QStringLiteral("%)");
+                              percentText(offer.discountPercent, language) + QStringLiteral("%)");
         const std::optional<Cents> discount = amount(&OfferTotals::discount);
         lines.push_back(
             totalLine(offer, label, discount ? std::optional<Cents>(-*discount) : std::nullopt, style, language));
@@ -148,8 +149,8 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage
     lines.push_back(divider());
     lines.push_back(totalLine(offer, text::tr("subtotal", language), amount(&OfferTotals::total), style, language));
     if (offer.vatEnabled) {
-        const QString label = text::tr("vatAmount", language) + QStringLiteral(" (") + percentText(offer.vatPercent) +
-                              QStringLiteral("%)");
+        const QString label = text::tr("vatAmount", language) + QStringLiteral(" (") +
+                              percentText(offer.vatPercent, language) + QStringLiteral("%)");
         lines.push_back(totalLine(offer, label, amount(&OfferTotals::vat), style, language));
     }
     lines.push_back(divider());
@@ -186,8 +187,8 @@ QString companyLine(const CompanySettings& company, AppLanguage language) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString percentText(double value) {
-    return shortNumber(value);
+QString percentText(double value, AppLanguage language) {
+    return displayDecimal(shortNumber(value), language);
 }
 
 BlockPtr offerBox(const QString& title, const QStringList& lines, const DocumentStyle& style) {

@@ -27,7 +27,7 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
     // a path that names no regular file of a sensible size) prints the placeholder and why, instead
     // of failing the whole document.
     if (const DataFileCheck check = checkDataFile(path); !check) {
-        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusalIn(currentAppLanguage);
+        const QString why = QFileInfo(path).fileName() + QStringLiteral(": ") + check.refusalIn(language);
         return std::make_unique<Box>(
             frame, std::make_unique<Column>(
                        blocks(std::make_unique<Text>(text::tr("imageUnavailable", language)), std::make_unique<Gap>(4),
@@ -43,7 +43,7 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
 BlockPtr photosSection(const Offer& offer, AppLanguage language) {
     // The photos are decoded on every core from the moment the section is made, while the pages
     // before them are laid out and painted.
-    const auto decoder = std::make_shared<DecodeAhead>();
+    const auto decoder = std::make_shared<DecodeAhead>(language);
     BlockList frames;
     for (const QString& path : offer.previousWorks)
         frames.push_back(photoFrame(path, decoder, language));

@@ -36,7 +36,8 @@ layout::BlockPtr offerBox(const QString& title, const QStringList& lines, const 
 layout::BlockPtr totalLine(const Offer& offer, const QString& label, std::optional<Cents> amount,
                            const DocumentStyle& style, AppLanguage language, bool big = false);
 
-// The rate of VAT or discount as printed: two decimals, a final ".00" dropped (25, 12.50, 0.25).
-QString percentText(double value);
+// The rate of VAT or discount as printed: two decimals, a final ".00" dropped (25, 12.50, 0.25),
+// with the decimal sign of `language` (12,50 in Croatian).
+QString percentText(double value, AppLanguage language);
 
 } // namespace merivo

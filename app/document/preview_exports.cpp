@@ -116,10 +116,10 @@ QCoro::Task<QByteArray> PreviewPage::_captureJpg() {
     const QList<int> firstPage{0};
     const QList<QImage> pages = co_await required(printing)->raster(std::move(pdf), firstPage, raster::jpegDpi);
     if (pages.isEmpty() || pages.constFirst().isNull())
-        throw Error(text::trc("jpgError") + QStringLiteral(": conversion failed."));
+        throw Error(text::trc("jpgError") + QStringLiteral(": ") + text::trc("jpgNotConverted"));
     QByteArray jpeg = raster::encodeJpeg(pages.constFirst());
     if (jpeg.isEmpty())
-        throw Error(text::trc("jpgError") + QStringLiteral(": file was not generated."));
+        throw Error(text::trc("jpgError") + QStringLiteral(": ") + text::trc("jpgNotGenerated"));
     co_return jpeg;
 }
 

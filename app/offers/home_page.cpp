@@ -35,8 +35,7 @@ QProgressBar* busyBar() {
     bar->setRange(0, 0); // busy
     bar->setTextVisible(false);
     bar->setFixedWidth(160);
-    bar->setAccessibleName(text::trc("loading"));
-    return bar;
+    return bar; // named in redraw(), in the language of the moment
 }
 
 } // namespace
@@ -209,6 +208,9 @@ void HomePage::redraw() {
                                   text::trc("storeKeptAsItWas"));
     m_tryAgainButton->setText(text::trc("tryAgain"));
     m_tryAgainButton->setAccessibleName(text::trc("tryAgain"));
+    // The busy bars are made before the stored language is known.
+    for (QProgressBar* bar : findChildren<QProgressBar*>())
+        bar->setAccessibleName(text::trc("loading"));
 }
 
 void HomePage::retranslate() {

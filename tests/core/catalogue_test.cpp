@@ -92,7 +92,10 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "serverAway", "serverBack", "serverAwayAtStart",
         // Card menus for screen readers, and errors of photos and documents in every language
         "showMenu", "photoFolderNotCreated", "photoNotRead", "photoNotWritten",
-        "fileMissing", "fileNotRegular", "fileTooLarge", "fileUnreadable", "fileOnAnotherComputer"};
+        "fileMissing", "fileNotRegular", "fileTooLarge", "fileUnreadable", "fileOnAnotherComputer",
+        // The document's own failures, in the language it is built in
+        "photoRefused", "photoNotAnImage", "logoNotReadable", "pdfNotStarted", "pdfNotWritten", "fontNotLoaded",
+        "jpgNotConverted", "jpgNotGenerated"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -187,12 +187,24 @@ TEST_F(ExportFixture, SaveJpgPutsTheFirstPageAsJpegIntoTheAlbum) {
 }
 
 TEST_F(ExportFixture, SaveJpgFailuresNameTheJpgErrorTwiceWhenTheConversionFails) {
-    const QString jpgError = tr("jpgError");
+    // English keeps its fixed wording; the other languages say it in theirs.
+    const std::pair<AppLanguage, const char*> conversionFailed[] = {{AppLanguage::hr, "pretvorba nije uspjela."},
+                                                                    {AppLanguage::en, "conversion failed."},
+                                                                    {AppLanguage::de, "Umwandlung fehlgeschlagen."},
+                                                                    {AppLanguage::it, "conversione non riuscita."},
+                                                                    {AppLanguage::sl, "pretvorba ni uspela."}};
     printing.rasters.clear(); // the rasteriser delivers no page
-    EXPECT_EQ(run(&PreviewPage::_saveJpg),
-              jpgError + QStringLiteral(": Exception: ") + jpgError + QStringLiteral(": conversion failed."));
+    for (const auto& [language, failed] : conversionFailed) {
+        currentAppLanguage = language;
+        m_page.reset();
+        const QString jpgError = tr("jpgError");
+        EXPECT_EQ(run(&PreviewPage::_saveJpg), jpgError + QStringLiteral(": Exception: ") + jpgError +
+                                                   QStringLiteral(": ") + QString::fromUtf8(failed));
+    }
     EXPECT_TRUE(gallery.saves.isEmpty());
 
+    currentAppLanguage = AppLanguage::hr;
+    const QString jpgError = tr("jpgError");
     m_page.reset();
     printing.rasters = {QImage(100, 140, QImage::Format_RGB32)};
     gallery.failure = QStringLiteral("Album is full");

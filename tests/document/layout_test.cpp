@@ -374,7 +374,7 @@ TEST(DecodeAhead, GivesEachFileItsOwnPictureInAnyOrderOfTaking) {
     broken.write("no picture");
     broken.close();
 
-    DecodeAhead decoder(3);
+    DecodeAhead decoder(AppLanguage::en, 3);
     for (const QString& path : paths)
         decoder.add(path, QSizeF(100, 100), 2);
     const int brokenFile = decoder.add(broken.fileName(), QSizeF(100, 100), 2);
@@ -390,7 +390,7 @@ TEST(DecodeAhead, GivesEachFileItsOwnPictureInAnyOrderOfTaking) {
     EXPECT_TRUE(decoder.take(brokenFile).failure.contains(QStringLiteral("broken.jpg")));
 
     // Files still being decoded when the document is given up are waited for, not left running.
-    DecodeAhead abandoned;
+    DecodeAhead abandoned(AppLanguage::en);
     for (const QString& path : paths)
         abandoned.add(path, QSizeF(100, 100), 2);
 }

@@ -347,15 +347,33 @@ TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
 }
 
 TEST_F(OfferDocument, TextsAreInTheLanguageItIsBuiltInWhateverTheInterfaceShows) {
-    for (AppLanguage language : allAppLanguages) {
+    // Quantities and rates take the language's decimal sign; amounts keep their one form.
+    const std::pair<AppLanguage, const char*> decimalSigns[] = {{AppLanguage::hr, ","},
+                                                                {AppLanguage::en, "."},
+                                                                {AppLanguage::de, ","},
+                                                                {AppLanguage::it, ","},
+                                                                {AppLanguage::sl, ","}};
+    Offer offer = sampleOffer();
+    offer.discountPercent = 7.5;
+    offer.vatPercent = 13.5;
+    for (const auto& [language, sign] : decimalSigns) {
         // The interface shows some other language meanwhile.
         currentAppLanguage = allAppLanguages[(languageIndex(language) + 1) % allAppLanguages.size()];
         SCOPED_TRACE(languageCode(language).toStdString());
-        const QString text = pdfText(makeOfferPdf(sampleOffer(), CompanySettings{}, language));
+        const QString text = pdfText(makeOfferPdf(offer, CompanySettings{}, language));
         EXPECT_TRUE(inOrder(text, {tr("pdfImportant", language), tr("pdfClient", language),
                                    tr("pdfDescription", language), displayUnit(QStringLiteral("kom"), language),
                                    tr("material", language), tr("subtotal", language), tr("payable", language),
                                    tr("pdfNote", language), tr("pdfScan", language)}))
+            << text.toStdString();
+        const QString point = QString::fromUtf8(sign);
+        EXPECT_TRUE(
+            inOrder(text, {tr("vat", language) + QStringLiteral(": 13") + point + QStringLiteral("50%"),
+                           QStringLiteral("Pločice polaganje"), QStringLiteral("24") + point + QStringLiteral("50"),
+                           QStringLiteral("453,25 EUR"), QStringLiteral("Ljepilo C2TE"),
+                           QStringLiteral("12") + point + QStringLiteral("00"),
+                           tr("discount", language) + QStringLiteral(" (7") + point + QStringLiteral("50%)"),
+                           tr("vatAmount", language) + QStringLiteral(" (13") + point + QStringLiteral("50%)")}))
             << text.toStdString();
     }
 }
@@ -511,17 +529,33 @@ TEST_F(OfferDocument, FailsWithAReadableMessageInsteadOfAHalfDocument) {
     CompanySettings brokenLogo;
     brokenLogo.logoData = QString::fromLatin1(QByteArray("no image here").toBase64());
 
-    const std::vector<std::pair<const char*, std::function<QByteArray()>>> cases{
-        {"photo that is no image", [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}, english); }},
-        {"logo that is no image", [&] { return makeOfferPdf(sampleOffer(), brokenLogo, english); }},
+    // The message is in the document's language, whatever the interface shows meanwhile.
+    struct Case {
+        AppLanguage language;
+        const char* photo;
+        const char* logo;
+    } cases[] = {
+        {AppLanguage::hr, "Fotografija rad_2.jpg nije čitljiva slika.", "Logotip tvrtke nije čitljiva slika."},
+        {AppLanguage::en, "The photo rad_2.jpg is not a readable image.", "The company logo is not a readable image."},
+        {AppLanguage::de, "Das Foto rad_2.jpg ist kein lesbares Bild.", "Das Firmenlogo ist kein lesbares Bild."},
+        {AppLanguage::it, "La foto rad_2.jpg non è un'immagine leggibile.",
+         "Il logo dell'azienda non è un'immagine leggibile."},
+        {AppLanguage::sl, "Fotografija rad_2.jpg ni berljiva slika.", "Logotip podjetja ni berljiva slika."},
     };
-    for (const auto& [name, build] : cases) {
-        SCOPED_TRACE(name);
-        try {
-            build();
-            ADD_FAILURE() << "built a document";
-        } catch (const Error& error) {
-            EXPECT_FALSE(error.message().isEmpty());
+    currentAppLanguage = AppLanguage::en;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(languageCode(c.language).toStdString());
+        const std::pair<const char*, std::function<QByteArray()>> builds[] = {
+            {c.photo, [&] { return makeOfferPdf(withBrokenPhoto, CompanySettings{}, c.language); }},
+            {c.logo, [&] { return makeOfferPdf(sampleOffer(), brokenLogo, c.language); }},
+        };
+        for (const auto& [expected, build] : builds) {
+            try {
+                build();
+                ADD_FAILURE() << "built a document";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.message().toStdString(), expected);
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -145,12 +146,13 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         const char* code;
         const char* offers;
         const char* prices;
+        const char* busy; // what a screen reader hears for the busy bars
     } cases[] = {
-        {"hr", "3 sačuvane ponude", "2 stavke – dodaj svoje cijene"},
-        {"en", "3 saved offers", "2 items – add your prices"},
-        {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen"},
-        {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi"},
-        {"sl", "3 shranjene ponudbe", "2 postavki – dodajte svoje cene"},
+        {"hr", "3 sačuvane ponude", "2 stavke – dodaj svoje cijene", "Učitavanje"},
+        {"en", "3 saved offers", "2 items – add your prices", "Loading"},
+        {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen", "Wird geladen"},
+        {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi", "Caricamento"},
+        {"sl", "3 shranjene ponudbe", "2 postavki – dodajte svoje cene", "Nalaganje"},
     };
     for (const Case& c : cases) {
         store.put(offersKey(), storedOffersText(3));
@@ -161,6 +163,10 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         EXPECT_EQ(card("prices")->subtitle().toStdString(), c.prices);
         EXPECT_EQ(card("new")->title(), text::trc("newOffer"));
         EXPECT_EQ(languageCode(currentAppLanguage).toStdString(), c.code);
+        const QList<QProgressBar*> busyBars = home().findChildren<QProgressBar*>();
+        EXPECT_EQ(busyBars.size(), 2);
+        for (const QProgressBar* bar : busyBars)
+            EXPECT_EQ(bar->accessibleName().toStdString(), c.busy);
         app.reset();
         currentAppLanguage = AppLanguage::hr;
     }

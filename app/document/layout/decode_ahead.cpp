@@ -2,6 +2,7 @@
 
 #include "image_block.h"
 
+#include "core/catalogue.h"
 #include "core/data_file.h"
 
 #include <QBuffer>
@@ -13,12 +14,12 @@
 
 namespace merivo::layout {
 
-DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit) {
+DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit, AppLanguage language) {
     const QString name = QFileInfo(path).fileName();
     // The path comes from stored data: read only a regular file of a sensible size, never a device.
     DataFile file = readDataFile(path);
     if (!file.bytes)
-        return {{}, {}, QStringLiteral("The photo %1 is %2.").arg(name, file.refusal)};
+        return {{}, {}, text::tr("photoRefused", language).arg(name, file.refusalIn(language))};
     QBuffer buffer(&*file.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
@@ -26,7 +27,7 @@ DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSizeF shown = turned ? stored.transposed() : stored;
-    const QString unreadable = QStringLiteral("The photo %1 is not a readable image.").arg(name);
+    const QString unreadable = text::tr("photoNotAnImage", language).arg(name);
     if (!stored.isValid())
         return {{}, {}, unreadable};
 
@@ -41,8 +42,9 @@ DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit
     return {std::move(image), shown, {}};
 }
 
-DecodeAhead::DecodeAhead(int window)
-    : m_window(std::max(1, window)) {
+DecodeAhead::DecodeAhead(AppLanguage language, int window)
+    : m_window(std::max(1, window))
+    , m_language(language) {
     m_workers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
@@ -61,8 +63,8 @@ void DecodeAhead::startUpTo(int last) {
     for (; m_started <= last && m_started < int(m_files.size()); ++m_started) {
         File& file = m_files[std::size_t(m_started)];
         auto task = std::make_shared<std::packaged_task<DecodedFile()>>(
-            [path = file.path, box = file.box, scale = file.pixelsPerUnit] {
-                return decodeImageFile(path, box, scale);
+            [path = file.path, box = file.box, scale = file.pixelsPerUnit, language = m_language] {
+                return decodeImageFile(path, box, scale, language);
             });
         file.decoded = task->get_future();
         m_workers.start([task] { (*task)(); });
@@ -73,7 +75,7 @@ DecodedFile DecodeAhead::take(int index) {
     File& file = m_files.at(std::size_t(index));
     startUpTo(index + m_window);
     if (!file.decoded.valid())
-        return decodeImageFile(file.path, file.box, file.pixelsPerUnit);
+        return decodeImageFile(file.path, file.box, file.pixelsPerUnit, m_language);
     return file.decoded.get(); // leaves the future empty: the picture is the painter's now
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_language.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -11,7 +13,7 @@
 namespace merivo::layout {
 
 // An image file decoded for printing in a box, at `pixelsPerUnit` times the size it is printed
-// at, upright as shot.
+// at, upright as shot. Why there is none is said in the document's language.
 struct DecodedFile {
     QImage image;
     QSizeF shownSize; // the file's own size, turned upright: what the box is fitted to
@@ -20,7 +22,7 @@ struct DecodedFile {
 
 // Decodes straight to the printed size (JPEG decoders scale while decoding, so a 12-megapixel
 // photo never lies in memory whole). Safe on any thread.
-DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit);
+DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit, AppLanguage language);
 
 // Image files decoded on worker threads, one per core, ahead of the painter, in the order they
 // will be painted: while the painter embeds one photo the next ones are being decoded. At most
@@ -28,7 +30,7 @@ DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit
 // Files are added, then taken by one thread (the painter's).
 class DecodeAhead {
 public:
-    explicit DecodeAhead(int window = 2 * QThread::idealThreadCount());
+    explicit DecodeAhead(AppLanguage language, int window = 2 * QThread::idealThreadCount());
     ~DecodeAhead(); // waits for decodes still running
 
     DecodeAhead(const DecodeAhead&) = delete;
@@ -52,6 +54,7 @@ private:
     std::vector<File> m_files;
     int m_started = 0; // files [0, m_started) have been handed to the workers
     int m_window;
+    AppLanguage m_language;
     QThreadPool m_workers;
 };
 

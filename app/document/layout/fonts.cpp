@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include "core/catalogue.h"
 #include "core/errors.h"
 
 #include <QFontDatabase>
@@ -19,37 +20,35 @@ constexpr const char* boldFace = ":/assets/arial-bold.ttf";
 
 struct LoadedFaces {
     QString family;
-    QString failure;
+    QString missingFace; // the resource that could not be loaded, if any
 };
 
+// The face's family, or nothing when the face could not be loaded.
 QString addFace(const char* resource) {
     const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    if (families.isEmpty())
-        throw Error(QStringLiteral("The document font could not be loaded (%1).").arg(QString::fromLatin1(resource)));
-    return families.constFirst();
+    return families.isEmpty() ? QString() : families.constFirst();
 }
 
 // Loaded once per process, whichever thread builds the first document (the PDF is built on a
 // worker thread while the screen paints its twin).
 const LoadedFaces& loadedFaces() {
     static const LoadedFaces faces = [] {
-        try {
-            const QString family = addFace(regularFace);
-            addFace(boldFace);
-            return LoadedFaces{family, {}};
-        } catch (const Error& error) {
-            return LoadedFaces{{}, error.message()};
-        }
+        const QString family = addFace(regularFace);
+        if (family.isEmpty())
+            return LoadedFaces{{}, QString::fromLatin1(regularFace)};
+        if (addFace(boldFace).isEmpty())
+            return LoadedFaces{{}, QString::fromLatin1(boldFace)};
+        return LoadedFaces{family, {}};
     }();
     return faces;
 }
 
 } // namespace
 
-void loadDocumentFonts() {
-    if (const LoadedFaces& faces = loadedFaces(); !faces.failure.isEmpty())
-        throw Error(faces.failure);
+void loadDocumentFonts(AppLanguage language) {
+    if (const LoadedFaces& faces = loadedFaces(); !faces.missingFace.isEmpty())
+        throw Error(text::tr("fontNotLoaded", language).arg(faces.missingFace));
 }
 
 QFont documentFont(qreal size, bool bold) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_language.h"
+
 #include <QFont>
 
 class QPaintDevice;
@@ -7,8 +9,9 @@ class QPaintDevice;
 namespace merivo::layout {
 
 // Loads the document's font faces (regular and bold) from the program's resources into Qt's font
-// database, once per process. Throws merivo::Error when a face is missing or unreadable.
-void loadDocumentFonts();
+// database, once per process. Throws merivo::Error, worded in `language`, when a face is missing or
+// unreadable.
+void loadDocumentFonts(AppLanguage language = AppLanguage::en);
 
 // The document font at `size` layout units. Hinting is off so that advances are the font's own,
 // scaled: the same on the 72-dpi measuring device, on a PDF and on a zoomed screen.
