@@ -9,7 +9,9 @@
 #include "core/search_text.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"
+#include "ui/owned_menu_accessible.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QCoroSignal>
 #include <QKeyEvent>
@@ -18,6 +20,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -319,6 +322,13 @@ void ArchivePage::openMenu(int row, const QPoint& globalPosition) {
         }
     }
     menu->addAction(ui::icons::remove(), text::trc("delete"), this, [this, offer] { _confirmDelete(offer); });
+    // A screen reader meets the menu under the card it was opened from.
+    const QPersistentModelIndex card(m_list->model()->index(row, 0));
+    ui::setAccessibleOwner(*menu, [list = QPointer<ArchiveListView>(m_list), card] {
+        QAccessibleInterface* cards =
+            list && card.isValid() ? QAccessible::queryAccessibleInterface(list.data()) : nullptr;
+        return cards ? cards->child(card.row()) : nullptr;
+    });
     menu->popup(globalPosition);
     m_list->setShownMenu(menu, row);
 }

@@ -1,11 +1,13 @@
 #include "menu_button.h"
 
 #include "icons.h"
+#include "owned_menu_accessible.h"
 
 #include "core/catalogue.h"
 
 #include <QAccessibleWidget>
 #include <QMenu>
+#include <QPointer>
 
 #include <mutex>
 
@@ -65,6 +67,9 @@ MenuButton::MenuButton(QWidget* parent)
     , m_menu(new QMenu(this)) {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(menuButtonAccessible); });
+    setAccessibleOwner(*m_menu, [button = QPointer<MenuButton>(this)] {
+        return button ? QAccessible::queryAccessibleInterface(button.data()) : nullptr;
+    });
     setIcon(icons::more());
     connect(this, &QToolButton::clicked, this, &MenuButton::showPopupMenu);
     // A choice closes the menu also when a screen reader made it, without the pointer.

@@ -8,7 +8,8 @@ namespace merivo::ui {
 
 // The "⋮" button of a card. A click, Space or the card's menu key shows its menu under it without
 // waiting for the choice (the screen goes on running, and a screen reader's "press" returns at
-// once). A screen reader finds the menu, with its items, as the button's one child.
+// once). A screen reader finds the menu, with its items, as the button's one child, and the button
+// as the menu's parent.
 // The menu belongs to the button: a choice that removes the button's card must reach its receiver
 // queued, after the menu has finished delivering it.
 class MenuButton : public QToolButton {

@@ -65,6 +65,8 @@ class OfferRoad(ProgramTest):
         menu_button = program.find(name="Fuga: Edit / Delete", role=pyatspi.ROLE_PUSH_BUTTON)
         program.click(menu_button)
         menu = program.find_in(menu_button, role=pyatspi.ROLE_POPUP_MENU)
+        # Walking up from the menu leads back to the button, not to the application.
+        self.assertEqual((menu.parent.name, menu.parent.getRole()), (menu_button.name, menu_button.getRole()))
         program.click(program.find_in(menu, name="Edit", role=pyatspi.ROLE_MENU_ITEM))
         program.find(name="Save item", role=pyatspi.ROLE_PUSH_BUTTON)
         program.press("Back")
@@ -97,6 +99,7 @@ class OfferRoad(ProgramTest):
         row = program.find(contains="Ivo Ivic d.o.o.", role=pyatspi.ROLE_LIST_ITEM)
         program.do_action(row, "ShowMenu")
         menu = program.find_in(row, role=pyatspi.ROLE_POPUP_MENU)
+        self.assertEqual((menu.parent.name, menu.parent.getRole()), (row.name, pyatspi.ROLE_LIST_ITEM))
         self.assertEqual([item.name for item in program.nodes(menu) if item.getRole() == pyatspi.ROLE_MENU_ITEM],
                          ["Open / edit", "Duplicate", "Offer status", "Delete"])
         program.click(program.find_in(menu, name="Delete", role=pyatspi.ROLE_MENU_ITEM))

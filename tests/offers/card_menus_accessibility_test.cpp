@@ -1,6 +1,7 @@
 // The card menus as a screen reader reaches them: the archive's cards are items of its list whose
 // default action opens the offer, and each ⋮ menu (archive cards, item cards, price cards) is its
-// card's child with its items while it is shown; names and actions in the interface language.
+// card's child with its items while it is shown, and has the card as its parent (walking up from
+// a menu item leads to what the menu was opened from); names and actions in the interface language.
 
 #include "offers/archive_page.h"
 
@@ -114,6 +115,9 @@ TEST_F(ArchiveCardsTest, TheShownMenuIsTheCardsChildAndDeletesThroughIt) {
     QAccessibleInterface* menu = card->child(0);
     EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
     EXPECT_EQ(card->indexOfChild(menu), 0);
+    EXPECT_EQ(menu->parent(), card);
+    EXPECT_EQ(menu->child(1)->parent(), menu);
+    EXPECT_EQ(menu->indexOfChild(menu->child(1)), 1);
     EXPECT_EQ(list(page)->child(1)->childCount(), 0); // the other card's menu is not shown
     EXPECT_EQ(childNames(menu), (QStringList{QStringLiteral("Öffnen / bearbeiten"), QStringLiteral("Löschen")}));
 
@@ -168,7 +172,10 @@ TEST(CardMenuButtonsTest, NameTheirEntryAndHoldTheirMenu) {
         ASSERT_EQ(button->childCount(), 1);
         QAccessibleInterface* menu = button->child(0);
         EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+        EXPECT_EQ(menu->parent(), button);
         EXPECT_EQ(childNames(menu), (QStringList{QStringLiteral("Uredi"), QStringLiteral("Obriši")}));
+        EXPECT_EQ(menu->child(0)->parent(), menu);
+        EXPECT_EQ(menu->child(0)->role(), QAccessible::MenuItem);
 
         EXPECT_FALSE(button->state().expanded);
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
