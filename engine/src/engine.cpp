@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ranges>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -60,9 +59,10 @@ void scheduleFrame(EngineState* engine) {
 
 void destroyEngine(EngineState* engine) {
     // Services go last-in first-out: a later service may rely on an earlier one.
-    for (auto& [name, service] : std::views::reverse(engine->services)) {
-        if (service.destroy)
-            service.destroy(service.instance);
+    // Reverse iterators: clang 14 cannot compile std::views::reverse against libstdc++ 12.
+    for (auto it = engine->services.rbegin(); it != engine->services.rend(); ++it) {
+        if (it->second.destroy)
+            it->second.destroy(it->second.instance);
     }
     const bool ownsApplication = engine->ownsApplication;
     if (g_engine == engine)
