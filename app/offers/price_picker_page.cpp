@@ -8,15 +8,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace merivo {
 
 PricePickerPage::PricePickerPage(const PriceList& prices, QWidget* parent)
     : ResultPage(parent)
     , m_prices(prices) {
     setObjectName(QStringLiteral("pricePickerPage"));
-    for (qsizetype i = 0; i < m_prices.size(); ++i) {
+    for (const PriceItem& entry : std::as_const(m_prices)) {
         auto* card = new PriceCard(false);
-        connect(card, &PriceCard::clicked, this, [this, i] { finishWith(m_prices.at(i)); });
+        connect(card, &PriceCard::clicked, this, [this, entry] { finishWith(entry); });
         bodyLayout()->addWidget(card);
         m_cards.append(card);
     }
