@@ -643,6 +643,7 @@ constexpr CatalogueEntry entries[] = {
     {"jpgNotGenerated",
      {"datoteka nije stvorena.", "file was not generated.", "Datei wurde nicht erzeugt.",
       "il file non è stato generato.", "datoteka ni bila ustvarjena."}},
+    {"imagesFilter", {"Slike", "Images", "Bilder", "Immagini", "Slike"}},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/menu_card.h"
 #include "ui/message_bar.h"
 #include "ui/navigator.h"
+#include "ui/qt_texts.h"
 #include "ui/rounded_image.h"
 
 #include <QCoroFuture>
@@ -176,6 +177,8 @@ QWidget* HomePage::buildUnreadableView() {
 }
 
 void HomePage::redraw() {
+    // Qt's own texts (a field's menu, the print and file dialogs) follow the interface language too.
+    ui::useQtTextsIn(currentAppLanguage);
     const bool menuShown = !m_loading || m_overview;
     m_views->setCurrentIndex(!menuShown ? 0 : m_unreadable ? 2 : 1);
     setTitleBarVisible(menuShown);

@@ -95,7 +95,7 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "fileMissing", "fileNotRegular", "fileTooLarge", "fileUnreadable", "fileOnAnotherComputer",
         // The document's own failures, in the language it is built in
         "photoRefused", "photoNotAnImage", "logoNotReadable", "pdfNotStarted", "pdfNotWritten", "fontNotLoaded",
-        "jpgNotConverted", "jpgNotGenerated"};
+        "jpgNotConverted", "jpgNotGenerated", "imagesFilter"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

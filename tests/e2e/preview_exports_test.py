@@ -80,7 +80,7 @@ class PreviewExports(ProgramTest):
         program.press("Ispis / Print")
         program.find(contains="PONUDA ")  # the dialog, named after the print job
         self.assertFalse(program.find(name="Sačuvaj PDF").getState().contains(pyatspi.STATE_ENABLED))
-        program.press("Cancel")
+        program.press("Odustani")  # Qt's own dialog, in the interface language too
         program.wait_until(lambda: program.find(name="Sačuvaj PDF").getState().contains(pyatspi.STATE_ENABLED),
                            what="the buttons back after cancelling")
         self.assertEqual(program.find_all(contains="Greška"), [])  # cancelling is no error

@@ -147,12 +147,13 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         const char* offers;
         const char* prices;
         const char* busy; // what a screen reader hears for the busy bars
+        const char* undo; // Qt's own menu of a field, from the system's translations of Qt
     } cases[] = {
-        {"hr", "3 sačuvane ponude", "2 stavke – dodaj svoje cijene", "Učitavanje"},
-        {"en", "3 saved offers", "2 items – add your prices", "Loading"},
-        {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen", "Wird geladen"},
-        {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi", "Caricamento"},
-        {"sl", "3 shranjene ponudbe", "2 postavki – dodajte svoje cene", "Nalaganje"},
+        {"hr", "3 sačuvane ponude", "2 stavke – dodaj svoje cijene", "Učitavanje", "&Poništi"},
+        {"en", "3 saved offers", "2 items – add your prices", "Loading", "&Undo"},
+        {"de", "3 gespeicherte Angebote", "2 Positionen – eigene Preise hinzufügen", "Wird geladen", "&Rückgängig"},
+        {"it", "3 offerte salvate", "2 voci – aggiungi i tuoi prezzi", "Caricamento", "Ann&ulla"},
+        {"sl", "3 shranjene ponudbe", "2 postavki – dodajte svoje cene", "Nalaganje", "&Razveljavi"},
     };
     for (const Case& c : cases) {
         store.put(offersKey(), storedOffersText(3));
@@ -167,6 +168,7 @@ TEST_F(HomePageTest, CountsFollowTheStoredLanguage) {
         EXPECT_EQ(busyBars.size(), 2);
         for (const QProgressBar* bar : busyBars)
             EXPECT_EQ(bar->accessibleName().toStdString(), c.busy);
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo").toStdString(), c.undo);
         app.reset();
         currentAppLanguage = AppLanguage::hr;
     }
