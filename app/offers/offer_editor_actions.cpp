@@ -115,6 +115,7 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
     request.multiple = true;
     request.maxWidth = 1800;
     request.quality = 90;
+    request.filterName = text::trc("imagesFilter");
     try {
         if (!m_services.imagePicker || !m_services.paths)
             throw platform::ServiceError("noFileDialog", QStringLiteral("No file dialog is available"));

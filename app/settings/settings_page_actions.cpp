@@ -7,6 +7,7 @@
 #include "price_editor_page.h"
 #include "price_order_page.h"
 
+#include "core/catalogue.h"
 #include "core/errors.h"
 #include "core/json_value.h"
 #include "platform/image_picker.h"
@@ -51,9 +52,10 @@ QCoro::Task<> SettingsPage::_pickCompanyLogo() {
         co_return;
     QPointer<SettingsPage> self(this);
     QString failure;
+    const platform::ImagePickRequest request{
+        .multiple = false, .maxWidth = 1600, .quality = 95, .filterName = text::trc("imagesFilter")};
     try {
-        const QStringList files =
-            co_await m_imagePicker->pickImages({.multiple = false, .maxWidth = 1600, .quality = 95});
+        const QStringList files = co_await m_imagePicker->pickImages(request);
         if (!self || files.isEmpty())
             co_return;
         const QString logoData = settings::readLogoFile(files.first());

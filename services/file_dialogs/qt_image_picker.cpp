@@ -17,17 +17,18 @@ struct DeleteLater {
 };
 } // namespace
 
-QString QtImagePicker::imageFilter() {
-    return QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
+QString QtImagePicker::imageFilter(const QString& name) {
+    return (name.isEmpty() ? QStringLiteral("Images") : name) +
+           QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)");
 }
 
-QCoro::Task<QStringList> QtImagePicker::pickImages(platform::ImagePickRequest request) {
+QCoro::Task<QStringList> QtImagePicker::pickImages(const platform::ImagePickRequest& request) {
     // The dialog belongs to this call alone: a parent could delete it before it has finished, and the
     // caller would then wait forever. It still opens over the user's window and blocks it while open.
     std::unique_ptr<QFileDialog, DeleteLater> dialog(new QFileDialog);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(imageFilter());
+    dialog->setNameFilter(imageFilter(request.filterName));
     dialog->setWindowModality(Qt::ApplicationModal);
     const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty())

@@ -10,10 +10,10 @@ namespace merivo::services {
 // scale pictures; the desktop hands back the chosen files unchanged.
 class QtImagePicker final : public platform::ImagePicker {
 public:
-    // The filter offered by the dialog; its name is "Images".
-    static QString imageFilter();
+    // The filter offered by the dialog, named `name` ("Images" when empty).
+    static QString imageFilter(const QString& name = {});
 
-    QCoro::Task<QStringList> pickImages(platform::ImagePickRequest request) override;
+    QCoro::Task<QStringList> pickImages(const platform::ImagePickRequest& request) override;
 };
 
 } // namespace merivo::services

@@ -16,7 +16,7 @@ class FakeImagePicker final : public platform::ImagePicker {
 public:
     FakeImagePicker() { m_gate.setSingleShot(true); }
 
-    QCoro::Task<QStringList> pickImages(platform::ImagePickRequest request) override {
+    QCoro::Task<QStringList> pickImages(const platform::ImagePickRequest& request) override {
         requests.append(request);
         if (m_holding) {
             m_holding = false;

@@ -39,7 +39,8 @@ QStringList pick(bool multiple, const std::function<void(QFileDialog&)>& user) {
         if (seen)
             user(*seen);
     });
-    QStringList files = QCoro::waitFor(picker.pickImages({multiple, 1800, 90}));
+    // The filter's name comes with the request, in the user's language.
+    QStringList files = QCoro::waitFor(picker.pickImages({multiple, 1800, 90, QStringLiteral("Slike")}));
     EXPECT_NE(seen, nullptr) << "no dialog was shown";
     return files;
 }
@@ -65,7 +66,8 @@ TEST(ImagePicker, OffersImagesOnlyAndReturnsTheChosenFilesUnchanged) {
     for (const auto& c : cases) {
         const QStringList files = pick(c.multiple, [&](QFileDialog& dialog) {
             EXPECT_EQ(dialog.fileMode(), c.mode);
-            EXPECT_EQ(dialog.nameFilters(), QStringList{QtImagePicker::imageFilter()});
+            EXPECT_EQ(dialog.nameFilters(),
+                      QStringList{QStringLiteral("Slike (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)")});
             dialog.setDirectory(folder.path());
             QStringList quoted;
             for (const QString& name : c.chosen)
@@ -79,6 +81,7 @@ TEST(ImagePicker, OffersImagesOnlyAndReturnsTheChosenFilesUnchanged) {
             expected << folder.filePath(name);
         EXPECT_EQ(files, expected);
     }
+    // Without a name (a request that gives none), the filter keeps its English one.
     EXPECT_EQ(QtImagePicker::imageFilter(),
               QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"));
 }
