@@ -64,14 +64,16 @@ TEST_F(Cli, WritesThePdfInTheChosenLanguage) {
     struct Case {
         const char* name;
         QStringList extra;
-        const char* payable; // the "payable" text of the expected language
+        const char* payable;  // the "payable" text of the expected language
+        const char* quantity; // 2.5 as the expected language writes it
     };
     const std::vector<Case> cases{
-        {"no settings: Croatian", {}, "ZA PLATITI"},
-        {"the settings' language", {QStringLiteral("--settings"), path("settings_en.json")}, "TOTAL DUE"},
+        {"no settings: Croatian", {}, "ZA PLATITI", "2,50"},
+        {"the settings' language", {QStringLiteral("--settings"), path("settings_en.json")}, "TOTAL DUE", "2.50"},
         {"--language wins",
          {QStringLiteral("--settings"), path("settings_en.json"), QStringLiteral("--language=de")},
-         "ZU ZAHLEN"},
+         "ZU ZAHLEN",
+         "2,50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +86,7 @@ TEST_F(Cli, WritesThePdfInTheChosenLanguage) {
         ASSERT_TRUE(pdf.startsWith("%PDF-"));
         const QString text = merivo::test::pdfText(pdf);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.payable))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("2.50")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.quantity))) << text.toStdString(); // the language's sign
     }
 }
 
@@ -181,7 +183,8 @@ TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
 }
 
 TEST_F(Cli, ADocumentThatCannotBeBuiltOrWrittenExitsWithOneAndLeavesNothing) {
-    write("bad_logo.json", R"({"logoData":"bm8gaW1hZ2UgaGVyZQ=="})"); // "no image here"
+    // "no image here"; the failure is said in the document's language
+    write("bad_logo.json", R"({"logoData":"bm8gaW1hZ2UgaGVyZQ==","language":"en"})");
     struct Case {
         const char* name;
         QStringList extra;
