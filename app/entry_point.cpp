@@ -1,7 +1,7 @@
 // The application library's entry point, called by the engine.
 
-#include "app_services.h"
 #include "merivo_app.h"
+#include "ui/app_services.h"
 #include "ui/theme.h"
 
 #include "merivo/engine.h"

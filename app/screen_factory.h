@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_services.h"
 #include "offers/home_screens.h"
+#include "ui/app_services.h"
 
 namespace merivo {
 

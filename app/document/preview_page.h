@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app_services.h"
 #include "core/company_settings.h"
 #include "core/offer.h"
+#include "ui/app_services.h"
 #include "ui/page.h"
 
 #include <QCoroTask>

@@ -16,8 +16,9 @@ struct ServiceLibrary {
 };
 
 // The service libraries linked into the program, in registration order: file dialogs, picture
-// gallery saver, printing, Downloads saver, link opener; then the preferences store that keeps the
-// application's state. Defined by each program (service_libraries.cpp for tavrel).
+// gallery saver, printing, Downloads saver, link opener; then the shared server's store and the
+// preferences store that keep the application's state. Defined by each program
+// (service_libraries.cpp for tavrel).
 const std::vector<ServiceLibrary>& serviceLibraries();
 
 // Obtains a registrar from the engine for each library, in order, and hands it to the library's

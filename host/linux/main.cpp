@@ -6,13 +6,10 @@
 
 #include "host_arguments.h"
 #include "main_window.h"
-#include "termination_signals.h"
-#include "title_bar_theme.h"
-
-#ifdef MERIVO_HOST_WITH_PREFERENCES_STORE
 #include "single_instance.h"
 #include "sqlite_state_store.h"
-#endif
+#include "termination_signals.h"
+#include "title_bar_theme.h"
 
 #include <QApplication>
 
@@ -25,7 +22,6 @@ int main(int argc, char** argv) {
     project.entryPointArguments = merivo::host::argumentsAfterProgram(argc, argv, merivo::host::utf8OrEmpty);
 
     QApplication application(argc, argv);
-#ifdef MERIVO_HOST_WITH_PREFERENCES_STORE
     // The engine names the application too, but only once it runs; the data folder is needed first.
     QCoreApplication::setApplicationName(QStringLiteral("Merivo"));
     merivo::host::SingleInstance instance(merivo::services::SqliteStateStore::defaultDatabasePath());
@@ -38,20 +34,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Merivo is already running with this data folder, but did not answer.\n");
         return 0;
     }
-#endif
     merivo::host::quitOnTerminationSignals();
     merivo::host::desktopPrefersDark(); // remembers the desktop's palette before the application sets its own
 
     auto window = std::make_unique<merivo::host::MainWindow>(project);
     if (!window->open(QStringLiteral("Merivo"), merivo::host::mainWindowOrigin, merivo::host::mainWindowSize))
         return 1;
-#ifdef MERIVO_HOST_WITH_PREFERENCES_STORE
     instance.onSecondStart([&window] {
         window->showNormal();
         window->raise();
         window->activateWindow();
     });
-#endif
     const int code = QApplication::exec();
     window.reset();
     return code;

@@ -3,9 +3,10 @@
 # stand-ins of both (tests/host_windows/cross).
 #
 # merivo_add_windows_tavrel(<target> ICON <tavrel.ico> SOURCE_DIR <repository root>
-#                           LIBRARIES <engine and service libraries ...> SERVICES <service folders ...>)
+#                           LIBRARIES <engine and service libraries ...>)
+# The service libraries bring their registration headers as their include directories.
 function(merivo_add_windows_tavrel target)
-    cmake_parse_arguments(arg "" "ICON;SOURCE_DIR" "LIBRARIES;SERVICES" ${ARGN})
+    cmake_parse_arguments(arg "" "ICON;SOURCE_DIR" "LIBRARIES" ${ARGN})
     set(host ${arg_SOURCE_DIR}/host)
     add_executable(${target} WIN32
         ${host}/windows/main.cpp ${host}/windows/utils.cpp ${host}/windows/win32_window.cpp
@@ -16,11 +17,6 @@ function(merivo_add_windows_tavrel target)
     # The resource compiler finds tavrel.ico and the manifest through the include directories.
     target_include_directories(${target} PRIVATE ${host}/windows ${host}/common ${arg_SOURCE_DIR}/engine/include
                                                  ${icon_dir})
-    foreach(service IN LISTS arg_SERVICES)
-        string(TOUPPER ${service} flag)
-        target_include_directories(${target} PRIVATE ${arg_SOURCE_DIR}/services/${service})
-        target_compile_definitions(${target} PRIVATE MERIVO_HOST_WITH_${flag})
-    endforeach()
     target_compile_definitions(${target} PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
     set_source_files_properties(${host}/windows/tavrel.rc PROPERTIES
                                 OBJECT_DEPENDS "${arg_ICON};${host}/windows/tavrel.exe.manifest")

@@ -135,14 +135,17 @@ class StartAndClose(unittest.TestCase):
         steps = [line.split(" ")[0] for line in run.log if not line.startswith(("arg[", "publish"))]
         self.assertEqual(
             steps,
-            ["dpi", "create", "view-controller-create"] + ["registrar"] * 6
+            ["dpi", "create", "view-controller-create"] + ["registrar"] * 7
             + ["frame-callback-set", "force-redraw", "frame", "after-callback", "view", "offered",
                "view-controller-destroy"],
         )
         registered = [line.split(" ")[1] for line in run.log if line.startswith("registrar ")]
         self.assertEqual(
             registered,
-            ["file_dialogs", "gallery_saver", "printing", "downloads_saver", "link_opener", "preferences_store"],
+            [
+                "file_dialogs", "gallery_saver", "printing", "downloads_saver", "link_opener", "postgres_store",
+                "preferences_store",
+            ],
         )
         # Each registration function got the registrar that was requested for it.
         published = [line.split(" ")[1] for line in run.log if line.startswith("publish ")]

@@ -6,6 +6,7 @@
 #include "file_dialogs_plugin.h"
 #include "gallery_saver_plugin.h"
 #include "link_opener_plugin.h"
+#include "postgres_store_plugin.h"
 #include "preferences_store_plugin.h"
 #include "printing_plugin.h"
 
@@ -31,6 +32,9 @@ void DownloadsSaverRegisterWithRegistrar(PluginRegistrarRef registrar) {
 }
 void LinkOpenerRegisterWithRegistrar(PluginRegistrarRef registrar) {
     publish(registrar, "merivo.UrlLauncher");
+}
+void PostgresStoreRegisterWithRegistrar(PluginRegistrarRef registrar) {
+    publish(registrar, "merivo.DatabaseSettings");
 }
 void PreferencesStoreRegisterWithRegistrar(PluginRegistrarRef registrar) {
     publish(registrar, "merivo.StateStore");
