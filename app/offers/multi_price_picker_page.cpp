@@ -1,7 +1,7 @@
 #include "multi_price_picker_page.h"
 
 #include "form_fields.h"
-#include "price_card.h"
+#include "price_picker_card.h"
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
@@ -24,8 +24,8 @@ MultiPricePickerPage::MultiPricePickerPage(const PriceList& prices, QWidget* par
     setObjectName(QStringLiteral("multiPricePickerPage"));
     m_selectAll = addTitleAction(ui::icons::selectAll(), QString(), [this] { _selectAll(); });
     for (qsizetype i = 0; i < m_prices.size(); ++i) {
-        auto* card = new PriceCard(true);
-        connect(card, &PriceCard::clicked, this, [this, i] { setSelected(i, !m_selected.at(i)); });
+        auto* card = new PricePickerCard(true);
+        connect(card, &PricePickerCard::clicked, this, [this, i] { setSelected(i, !m_selected.at(i)); });
         // Toggled, not clicked: screen readers toggle a check box without clicking it.
         connect(card->checkBox(), &QCheckBox::toggled, this, [this, i](bool on) {
             if (m_selected.at(i) != on)

@@ -9,7 +9,7 @@ class QToolButton;
 
 namespace merivo {
 
-class PriceCard;
+class PricePickerCard;
 
 // Picks any number of price list entries. The result lists the chosen entries in price list
 // order, whatever order they were ticked in.
@@ -18,7 +18,7 @@ class MultiPricePickerPage : public ui::ResultPage<PriceList> {
 public:
     explicit MultiPricePickerPage(const PriceList& prices, QWidget* parent = nullptr);
 
-    QList<PriceCard*> cards() const { return m_cards; }
+    QList<PricePickerCard*> cards() const { return m_cards; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* clearButton() const { return m_clear; }
     const QList<bool>& selected() const { return m_selected; }
@@ -36,7 +36,7 @@ private:
 
     PriceList m_prices;
     QList<bool> m_selected; // one flag per entry, all off at first
-    QList<PriceCard*> m_cards;
+    QList<PricePickerCard*> m_cards;
     QLabel* m_emptyHint = nullptr; // only for an empty price list
     QToolButton* m_selectAll = nullptr;
     QPushButton* m_clear = nullptr;

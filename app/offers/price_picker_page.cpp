@@ -1,6 +1,6 @@
 #include "price_picker_page.h"
 
-#include "price_card.h"
+#include "price_picker_card.h"
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
@@ -17,8 +17,8 @@ PricePickerPage::PricePickerPage(const PriceList& prices, QWidget* parent)
     , m_prices(prices) {
     setObjectName(QStringLiteral("pricePickerPage"));
     for (const PriceItem& entry : std::as_const(m_prices)) {
-        auto* card = new PriceCard(false);
-        connect(card, &PriceCard::clicked, this, [this, entry] { finishWith(entry); });
+        auto* card = new PricePickerCard(false);
+        connect(card, &PricePickerCard::clicked, this, [this, entry] { finishWith(entry); });
         bodyLayout()->addWidget(card);
         m_cards.append(card);
     }

@@ -1,6 +1,6 @@
 #include "price_order_model.h"
 
-#include "price_card.h"
+#include "price_settings_card.h"
 
 namespace merivo::settings {
 

@@ -3,7 +3,7 @@
 #include "database_section.h"
 #include "labelled_field.h"
 #include "logo_preview.h"
-#include "price_card.h"
+#include "price_settings_card.h"
 #include "ui/buttons.h"
 #include "ui/form_combo_box.h"
 #include "working_copies.h"
@@ -215,15 +215,17 @@ void SettingsPage::redraw() {
 
 // The cards follow the list one change at a time (a card added, replaced or removed), so that a long
 // price list stays quick to work with; only a new order builds them all again.
-settings::PriceCard* SettingsPage::priceCard(int index) const {
+settings::PriceSettingsCard* SettingsPage::priceCard(int index) const {
     QLayoutItem* item = m_cards->itemAt(index);
-    return item ? static_cast<settings::PriceCard*>(item->widget()) : nullptr;
+    return item ? static_cast<settings::PriceSettingsCard*>(item->widget()) : nullptr;
 }
 
 void SettingsPage::addPriceCard(const PriceItem& item) {
-    auto* card = new settings::PriceCard(item);
-    connect(card, &settings::PriceCard::editRequested, this, [this, card] { _editPrice(m_cards->indexOf(card)); });
-    connect(card, &settings::PriceCard::deleteRequested, this, [this, card] { _deletePrice(m_cards->indexOf(card)); });
+    auto* card = new settings::PriceSettingsCard(item);
+    connect(card, &settings::PriceSettingsCard::editRequested, this,
+            [this, card] { _editPrice(m_cards->indexOf(card)); });
+    connect(card, &settings::PriceSettingsCard::deleteRequested, this,
+            [this, card] { _deletePrice(m_cards->indexOf(card)); });
     m_cards->addWidget(card);
 }
 

@@ -30,7 +30,7 @@ namespace settings {
 class DatabaseSection;
 class LabelledField;
 class LogoPreview;
-class PriceCard;
+class PriceSettingsCard;
 } // namespace settings
 
 // The user's own data: company texts, the logo, the interface language and the price list. It
@@ -82,7 +82,7 @@ private:
     void buildLanguageSection();
     void buildPriceSection();
     void redraw();
-    settings::PriceCard* priceCard(int index) const;
+    settings::PriceSettingsCard* priceCard(int index) const;
     void addPriceCard(const PriceItem& item);
     void rebuildPriceCards();
     void retranslatePriceCards();

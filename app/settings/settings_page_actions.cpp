@@ -3,9 +3,9 @@
 
 #include "labelled_field.h"
 #include "logo_file.h"
-#include "price_card.h"
 #include "price_editor_page.h"
 #include "price_order_page.h"
+#include "price_settings_card.h"
 
 #include "core/catalogue.h"
 #include "core/errors.h"

@@ -10,7 +10,7 @@
 #include "core/catalogue.h"
 #include "offers/delete_offer_dialog.h"
 #include "offers/offer_item_card.h"
-#include "settings/price_card.h"
+#include "settings/price_settings_card.h"
 #include "ui/menu_button.h"
 
 #include <QAccessible>
@@ -147,11 +147,11 @@ TEST(CardMenuButtonsTest, NameTheirEntryAndHoldTheirMenu) {
     itemCard->setContent(0, item, QStringLiteral("EUR"));
     PriceItem price;
     price.name = QStringLiteral("Fuga");
-    auto* priceCard = new settings::PriceCard(price, &window);
+    auto* priceCard = new settings::PriceSettingsCard(price, &window);
     priceCard->move(0, 200);
     window.show();
     QSignalSpy itemDeleted(itemCard, &OfferItemCard::deleteRequested);
-    QSignalSpy priceEdited(priceCard, &settings::PriceCard::editRequested);
+    QSignalSpy priceEdited(priceCard, &settings::PriceSettingsCard::editRequested);
 
     struct Case {
         ui::MenuButton* button;

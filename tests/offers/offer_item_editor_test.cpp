@@ -7,7 +7,7 @@
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
-#include "offers/price_card.h"
+#include "offers/price_picker_card.h"
 #include "offers/price_picker_page.h"
 #include "ui/message_bar.h"
 

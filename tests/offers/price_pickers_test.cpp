@@ -8,7 +8,7 @@
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
-#include "offers/price_card.h"
+#include "offers/price_picker_card.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -89,7 +89,7 @@ TEST_F(PricePickersTest, MultiPickerCountsChoicesAndColoursCards) {
     click(picker->clearButton());
     EXPECT_EQ(add->text(), addText(0));
     EXPECT_FALSE(add->isEnabled());
-    for (PriceCard* card : picker->cards()) {
+    for (PricePickerCard* card : picker->cards()) {
         EXPECT_FALSE(card->checkBox()->isChecked());
         EXPECT_EQ(card->background(), QColor::fromRgba(0xFFEFF5FC));
     }

@@ -12,8 +12,8 @@
 #include "fakes/fake_state_store.h"
 #include "merivo_app.h"
 #include "offers/home_page.h"
-#include "settings/price_card.h"
 #include "settings/price_editor_page.h"
+#include "settings/price_settings_card.h"
 #include "ui/menu_card.h"
 #include "ui/navigator.h"
 
@@ -127,7 +127,7 @@ TEST_F(SettingsAtHomeTest, LeavingByBackChangesNothingAtHome) {
     // Opening it again shows the home screen's values, not the discarded ones.
     page = openSettings();
     EXPECT_EQ(named<QLineEdit>(page, text::trc("companyName"))->text(), u"Gradnja"_s);
-    EXPECT_EQ(page->findChildren<settings::PriceCard*>().size(), 2);
+    EXPECT_EQ(page->findChildren<settings::PriceSettingsCard*>().size(), 2);
 }
 
 TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresThem) {

@@ -8,9 +8,9 @@
 #include "core/catalogue.h"
 #include "fakes/fake_image_picker.h"
 #include "fakes/wait_for_task.h"
-#include "settings/price_card.h"
 #include "settings/price_editor_page.h"
 #include "settings/price_order_page.h"
+#include "settings/price_settings_card.h"
 #include "ui/menu_button.h"
 #include "ui/message_bar.h"
 #include "ui/navigator.h"
@@ -87,7 +87,7 @@ public:
         merivo::test::waitForTask(page->_pickCompanyLogo());
     }
 
-    QList<settings::PriceCard*> cards() const { return page->findChildren<settings::PriceCard*>(); }
+    QList<settings::PriceSettingsCard*> cards() const { return page->findChildren<settings::PriceSettingsCard*>(); }
     QString message() const { return page->messageBar()->isVisible() ? page->messageBar()->text() : QString(); }
 
     QTemporaryDir dir;

@@ -1,4 +1,4 @@
-#include "price_card.h"
+#include "price_settings_card.h"
 
 #include "core/catalogue.h"
 #include "core/formatting.h"
@@ -17,7 +17,7 @@ QString priceSubtitle(const PriceItem& item) {
     return displayType(item.type) + QStringLiteral(" • ") + displayUnit(item.unit);
 }
 
-PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
+PriceSettingsCard::PriceSettingsCard(const PriceItem& item, QWidget* parent)
     : QFrame(parent)
     , m_title(new ui::ElidedLabel(this))
     , m_subtitle(new QLabel(this))
@@ -37,8 +37,8 @@ PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     m_delete->setData(QStringLiteral("delete"));
     // Queued: the receiver may delete this card, which must not happen while its own menu is
     // still delivering the click.
-    connect(m_edit, &QAction::triggered, this, &PriceCard::editRequested, Qt::QueuedConnection);
-    connect(m_delete, &QAction::triggered, this, &PriceCard::deleteRequested, Qt::QueuedConnection);
+    connect(m_edit, &QAction::triggered, this, &PriceSettingsCard::editRequested, Qt::QueuedConnection);
+    connect(m_delete, &QAction::triggered, this, &PriceSettingsCard::deleteRequested, Qt::QueuedConnection);
 
     m_menuButton->setIconSize(QSize(22, 22));
 
@@ -56,7 +56,7 @@ PriceCard::PriceCard(const PriceItem& item, QWidget* parent)
     setItem(item);
 }
 
-void PriceCard::setItem(const PriceItem& item) {
+void PriceSettingsCard::setItem(const PriceItem& item) {
     setAccessibleName(item.name);
     m_title->setFullText(item.name);
     m_subtitle->setText(priceSubtitle(item));

@@ -19,10 +19,10 @@ namespace settings {
 // One entry of the price list on the settings screen: name, type and unit, the price in the
 // entry's own currency, and a pop-up menu to edit or delete it. The card itself does nothing when
 // clicked; the menu button carries the entry's name for screen readers.
-class PriceCard : public QFrame {
+class PriceSettingsCard : public QFrame {
     Q_OBJECT
 public:
-    explicit PriceCard(const PriceItem& item, QWidget* parent = nullptr);
+    explicit PriceSettingsCard(const PriceItem& item, QWidget* parent = nullptr);
 
     // Shows `item`, in the current interface language.
     void setItem(const PriceItem& item);

@@ -1,4 +1,4 @@
-#include "price_card.h"
+#include "price_picker_card.h"
 
 #include "core/catalogue.h"
 #include "ui/theme.h"
@@ -12,7 +12,7 @@
 
 namespace merivo {
 
-PriceCard::PriceCard(bool withCheckBox, QWidget* parent)
+PricePickerCard::PricePickerCard(bool withCheckBox, QWidget* parent)
     : QAbstractButton(parent)
     , m_background(ui::theme::surface()) {
     setObjectName(QStringLiteral("priceCard"));
@@ -46,7 +46,7 @@ PriceCard::PriceCard(bool withCheckBox, QWidget* parent)
     row->addWidget(m_price);
 }
 
-void PriceCard::setTexts(const QString& name, const QString& detail, const QString& price) {
+void PricePickerCard::setTexts(const QString& name, const QString& detail, const QString& price) {
     m_name->setText(name);
     m_detail->setText(detail);
     m_price->setText(price);
@@ -56,20 +56,20 @@ void PriceCard::setTexts(const QString& name, const QString& detail, const QStri
         m_checkBox->setAccessibleName(name);
 }
 
-QString PriceCard::detail() const {
+QString PricePickerCard::detail() const {
     return m_detail->text();
 }
 
-void PriceCard::setBackground(const QColor& colour) {
+void PricePickerCard::setBackground(const QColor& colour) {
     m_background = colour;
     update();
 }
 
-QSize PriceCard::sizeHint() const {
+QSize PricePickerCard::sizeHint() const {
     return layout()->sizeHint();
 }
 
-void PriceCard::keyPressEvent(QKeyEvent* event) {
+void PricePickerCard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         click();
         return;
@@ -77,7 +77,7 @@ void PriceCard::keyPressEvent(QKeyEvent* event) {
     QAbstractButton::keyPressEvent(event);
 }
 
-void PriceCard::paintEvent(QPaintEvent*) {
+void PricePickerCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(hasFocus() ? QPen(ui::theme::primary(), 2) : QPen(ui::theme::outlineVariant(), 1));

@@ -13,10 +13,10 @@ namespace merivo {
 // One price list entry in a picker: the name in bold, a line of details under it and the price in
 // bold at the trailing side, optionally with a check box at the leading side. Clicking the card
 // (or Enter / Space on it) clicks it; screen readers know it by the entry's name.
-class PriceCard : public QAbstractButton {
+class PricePickerCard : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit PriceCard(bool withCheckBox, QWidget* parent = nullptr);
+    explicit PricePickerCard(bool withCheckBox, QWidget* parent = nullptr);
 
     void setTexts(const QString& name, const QString& detail, const QString& price);
     void setBackground(const QColor& colour);
