@@ -1,11 +1,11 @@
 #include "photo_folder.h"
 
 #include "core/catalogue.h"
+#include "new_file_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace merivo {
 
@@ -55,19 +55,15 @@ PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, con
 
         const QString extension = photoExtension(source);
         const int position = static_cast<int>(result.copied.size());
-        qint64 stamp = nowMicros();
-        QString target = folder + QLatin1Char('/') + photoFileName(stamp, position, extension);
-        while (QFileInfo::exists(target))
-            target = folder + QLatin1Char('/') + photoFileName(++stamp, position, extension);
-
-        // QSaveFile writes beside the target and renames it into place on commit; on failure the
-        // temporary file is removed and the target never appears.
-        QSaveFile output(target);
-        if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit()) {
-            result.error = PhotoCopyError{PhotoCopyError::Step::Write, target, output.errorString()};
+        const qint64 stamp = nowMicros();
+        const services::FreeNameWrite written = services::writeUnderFreeName(
+            folder, bytes, [&](int attempt) { return photoFileName(stamp + attempt - 1, position, extension); });
+        if (written.path.isEmpty()) {
+            result.error =
+                PhotoCopyError{PhotoCopyError::Step::Write, folder + QLatin1Char('/') + written.name, written.reason};
             return result;
         }
-        result.copied.append(target);
+        result.copied.append(folder + QLatin1Char('/') + written.name);
     }
     return result;
 }

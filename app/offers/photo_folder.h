@@ -35,11 +35,11 @@ struct PhotoCopyResult {
     std::optional<PhotoCopyError> error; // what went wrong, when the batch stopped early
 };
 
-// Copies the picked files, in order, into `folder` (created with its parents). Each copy is
-// written to a temporary file in the folder and renamed into place once flushed, so a photo is
-// either there whole or not at all. A name that is already taken is never overwritten: the time
-// stamp moves on by a microsecond until the name is free. Stops at the first failure. Safe to run
-// on a worker thread; `nowMicros` is asked once per file.
+// Copies the picked files, in order, into `folder` (created with its parents), each through the
+// new-file writer (services/file_saving), so a photo is either there whole or not at all. A name
+// that is taken, even by a file that appears while the copy is written, is never overwritten: the
+// time stamp moves on by a microsecond until the name is free. Stops at the first failure. Safe to
+// run on a worker thread; `nowMicros` is asked once per file.
 PhotoCopyResult copyPhotos(const QString& folder, const QStringList& picked, const std::function<qint64()>& nowMicros);
 
 // Deletes the file at `path` only when it really lies inside `folder` once "..", links and the

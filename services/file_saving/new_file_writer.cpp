@@ -1,5 +1,7 @@
 #include "new_file_writer.h"
 
+#include "no_replace_move.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -100,6 +102,32 @@ platform::ServiceFailure notWritten(const QString& name, const QString& reason) 
 
 } // namespace
 
+FreeNameWrite writeUnderFreeName(const QString& folder, const QByteArray& bytes,
+                                 const std::function<QString(int attempt)>& nameFor) {
+    const QDir dir(folder);
+    QString name = nameFor(1);
+    QTemporaryFile temporary(dir.filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
+    if (!temporary.open())
+        return {{}, name, temporary.errorString()};
+    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary))
+        return {{}, name, temporary.errorString()};
+    // Closed before the move (Windows moves no open file); removed by `temporary` unless moved.
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+
+    for (int attempt = 1; attempt <= maxNumberedCopies; ++attempt) {
+        if (attempt > 1)
+            name = nameFor(attempt);
+        const QString path = dir.filePath(name);
+        const MoveResult moved = moveWithoutReplacing(temporaryPath, path);
+        if (moved.outcome == MoveOutcome::Moved)
+            return {path, name, {}};
+        if (moved.outcome == MoveOutcome::Failed)
+            return {{}, name, moved.reason};
+    }
+    return {{}, name, QStringLiteral("too many files of that name")};
+}
+
 WrittenFile writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
     if (folder.isEmpty())
         return {{}, {"noFolderToSaveInto", QStringLiteral("There is no folder to save into.")}};
@@ -110,25 +138,11 @@ WrittenFile writeNewFile(const QString& folder, const QString& fileName, const Q
                  {QDir::toNativeSeparators(folder)}}};
 
     const QString name = safeFileName(fileName);
-    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
-    if (!temporary.open())
-        return {{}, notWritten(name, temporary.errorString())};
-    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary))
-        return {{}, notWritten(name, temporary.errorString())};
-
-    for (int n = 1; n <= maxNumberedCopies; ++n) {
-        const QString path = QDir(folder).filePath(numberedFileName(name, n));
-        if (QFileInfo::exists(path))
-            continue;
-        // The rename refuses to replace a file, so one that appeared meanwhile is kept too.
-        if (temporary.rename(path)) {
-            temporary.setAutoRemove(false);
-            return {path, {}};
-        }
-        if (!QFileInfo::exists(path))
-            return {{}, notWritten(name, temporary.errorString())};
-    }
-    return {{}, notWritten(name, QStringLiteral("too many files of that name"))};
+    const FreeNameWrite written =
+        writeUnderFreeName(folder, bytes, [&name](int attempt) { return numberedFileName(name, attempt); });
+    if (written.path.isEmpty())
+        return {{}, notWritten(name, written.reason)};
+    return {written.path, {}};
 }
 
 } // namespace merivo::services

@@ -5,8 +5,10 @@
 
 #include "platform/service_error.h"
 
-// Saving a file among the user's own files (Downloads, Pictures): the name is made safe, the bytes
-// appear all at once under the final name, and a file the user already has is never replaced.
+#include <functional>
+
+// Saving a file among the user's own files (Downloads, Pictures, the photos of earlier works): the
+// bytes appear all at once under the final name, and a file the user already has is never replaced.
 namespace merivo::services {
 
 // The name with every character that a file name cannot hold on some system (\ / : * ? " < > |
@@ -18,15 +20,28 @@ QString safeFileName(const QString& name);
 // downloads: "offer.pdf", "offer (2).pdf", "offer (3).pdf" ... (n = 1 is the name itself).
 QString numberedFileName(const QString& name, int n);
 
+struct FreeNameWrite {
+    QString path;   // the file written, empty when nothing was
+    QString name;   // the name taken, or the last one tried
+    QString reason; // the system's reason, when nothing was written
+};
+
+// Writes `bytes` as a new file in the existing `folder` under the first of nameFor(1),
+// nameFor(2), ... (up to 1000) that is free at the moment the file takes it. The bytes go to a
+// hidden temporary file in the folder first, reach the disk, get the user's usual permissions and
+// are then moved to the name in one step that refuses a taken name (no_replace_move.h): no
+// half-written file ever carries the name, and a file that appears under it at any moment before,
+// made by anyone, is kept and the next name is tried.
+FreeNameWrite writeUnderFreeName(const QString& folder, const QByteArray& bytes,
+                                 const std::function<QString(int attempt)>& nameFor);
+
 struct WrittenFile {
     QString path;                   // the final file, empty on failure
     platform::ServiceFailure error; // what went wrong, when nothing was written
 };
 
 // Writes `bytes` as a new file in `folder` (created when missing) under the safe form of
-// `fileName`, numbered when that name is taken. The bytes go to a hidden temporary file first,
-// which is then renamed in one step, so no half-written file ever carries the name and an
-// existing file is never overwritten, not even one that appears while writing.
+// `fileName`, numbered when that name is taken (writeUnderFreeName).
 WrittenFile writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 } // namespace merivo::services

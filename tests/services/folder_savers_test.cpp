@@ -1,9 +1,11 @@
-// The two savers that put files into the user's own folders (Downloads, Pictures): safe names,
-// whole files under their final name, and never a file of the user's overwritten.
+// The two savers that put files into the user's own folders (Downloads, Pictures) and the writer
+// they share with the photo copies: safe names, whole files under their final name, and never a
+// file of the user's overwritten.
 
 #include "folder_downloads_saver.h"
 #include "folder_gallery_saver.h"
 #include "new_file_writer.h"
+#include "no_replace_move.h"
 
 #include "fakes/wait_for_task.h"
 #include "platform/service_error.h"
@@ -29,6 +31,12 @@ QByteArray contentOf(const QString& path) {
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
 }
 
 } // namespace
@@ -83,6 +91,44 @@ TEST(WriteNewFile, NeverOverwritesAndLeavesNoTemporaryFile) {
     EXPECT_EQ(contentOf(third.path), "third");
     EXPECT_EQ(entriesOf(folder), (QStringList{QStringLiteral("ponuda (2).pdf"), QStringLiteral("ponuda (3).pdf"),
                                               QStringLiteral("ponuda.pdf")}));
+}
+
+TEST(MoveWithoutReplacing, TakesAFreeNameAndLeavesATakenOneAndItsSourceAlone) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath(QStringLiteral(".ours.part"));
+    const QString taken = folder.filePath(QStringLiteral("ponuda.pdf"));
+    const QString free = folder.filePath(QStringLiteral("ponuda (2).pdf"));
+    writeFile(source, "ours");
+    writeFile(taken, "theirs");
+
+    const services::MoveResult refused = services::moveWithoutReplacing(source, taken);
+    EXPECT_EQ(refused.outcome, services::MoveOutcome::TargetExists);
+    EXPECT_EQ(contentOf(taken), "theirs");
+    EXPECT_EQ(contentOf(source), "ours");
+
+    const services::MoveResult moved = services::moveWithoutReplacing(source, free);
+    EXPECT_EQ(moved.outcome, services::MoveOutcome::Moved);
+    EXPECT_EQ(contentOf(free), "ours");
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("ponuda (2).pdf"), QStringLiteral("ponuda.pdf")}));
+}
+
+// Another program creates a file under the very name a save has chosen, before the save is in
+// place: that file keeps its bytes and the save takes the next name.
+TEST(WriteUnderFreeName, AFileThatAppearsUnderTheChosenNameIsNeverReplaced) {
+    QTemporaryDir folder;
+    const auto nameFor = [&folder](int attempt) {
+        const QString name = QStringLiteral("rad_%1_0.jpg").arg(attempt);
+        if (attempt == 1)
+            writeFile(folder.filePath(name), "theirs");
+        return name;
+    };
+
+    const services::FreeNameWrite written = services::writeUnderFreeName(folder.path(), "ours", nameFor);
+
+    EXPECT_EQ(written.path, folder.filePath(QStringLiteral("rad_2_0.jpg")));
+    EXPECT_EQ(contentOf(folder.filePath(QStringLiteral("rad_1_0.jpg"))), "theirs");
+    EXPECT_EQ(contentOf(written.path), "ours");
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QStringLiteral("rad_1_0.jpg"), QStringLiteral("rad_2_0.jpg")}));
 }
 
 TEST(WriteNewFile, GivesTheSavedFileTheUsersUsualPermissions) {
