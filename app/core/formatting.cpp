@@ -105,9 +105,9 @@ QString displayUnit(const QString& unit, AppLanguage language) {
             return QStringLiteral("pcs");
         return QStringLiteral("kom");
     }
-    if (unit == QLatin1String("m2"))
+    if (unit == unitSquareMetre())
         return QStringLiteral("m²");
-    if (unit == QLatin1String("m3"))
+    if (unit == unitCubicMetre())
         return QStringLiteral("m³");
     return unit;
 }

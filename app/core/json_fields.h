@@ -1,5 +1,6 @@
 #pragma once
 
+#include "item_vocabulary.h"
 #include "json_reader.h"
 
 #include <QList>
@@ -42,10 +43,10 @@ template <typename Value> void readNumber(Value& value, std::string_view key, do
     target = number;
 }
 
-// "BAM" only for exactly "BAM"; everything else, of any type, is "EUR". Never fails.
+// Marks only for exactly "BAM"; everything else, of any type, is euro. Never fails.
 template <typename Value> void readCurrency(Value& value, QString& target) {
-    const bool bam = value.kind() == Kind::string && value.string() == QLatin1StringView("BAM");
-    target = bam ? QStringLiteral("BAM") : QStringLiteral("EUR");
+    const bool bam = value.kind() == Kind::string && value.string() == currencyBam();
+    target = bam ? currencyBam() : currencyEur();
 }
 
 // On only for the JSON literal true. Never fails.

@@ -23,16 +23,6 @@
 
 namespace merivo {
 
-namespace {
-
-const QString otherUnit = QStringLiteral("other");
-
-bool isListedUnit(const QString& unit) {
-    return unit == QLatin1String("kom") || unit == QLatin1String("m2") || unit == QLatin1String("m3");
-}
-
-} // namespace
-
 OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const PriceList& prices,
                                          ui::Navigator& navigator, QWidget* parent)
     : ResultPage(parent)
@@ -42,15 +32,13 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
     setObjectName(QStringLiteral("offerItemEditorPage"));
     buildForm();
 
-    const bool croatian = currentAppLanguage == AppLanguage::hr;
     if (item) {
         m_description->setText(item->description);
         m_quantity->setText(displayDecimal(shortestDecimal(item->quantity)));
         m_unit->setText(item->unit);
         m_price->setText(displayDecimal(fixedDecimals(item->unitPrice, 2)));
         m_type = item->type;
-        // Only the Croatian interface offers marks; elsewhere an item is always entered in euro.
-        m_currency = croatian && item->currency == currencyBam() ? currencyBam() : currencyEur();
+        m_currency = itemCurrencyToEdit(item->currency, currentAppLanguage);
     } else {
         m_unit->setText(unitPiece());
         m_type = typeMaterial();
@@ -62,9 +50,9 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
         redraw();
     });
     connect(m_unitChoice, &ChoiceField::chosen, this, [this](const QString& value) {
-        m_unit->setText(value == otherUnit ? QString() : value);
+        m_unit->setText(value == otherUnitChoice() ? QString() : value);
         redraw();
-        if (value == otherUnit)
+        if (value == otherUnitChoice())
             m_unit->edit()->setFocus(Qt::OtherFocusReason);
     });
     connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
@@ -95,9 +83,9 @@ void OfferItemEditorPage::buildForm() {
     m_quantity = new LineField;
     m_quantity->setDecimal();
     m_unitChoice = new ChoiceField;
-    for (const char* unit : {"kom", "m2", "m3"})
-        m_unitChoice->addChoice(QString::fromLatin1(unit), QString());
-    m_unitChoice->addChoice(otherUnit, QString());
+    for (const QString& unit : listedUnits())
+        m_unitChoice->addChoice(unit, QString());
+    m_unitChoice->addChoice(otherUnitChoice(), QString());
     row->addWidget(m_quantity, 1, Qt::AlignTop);
     row->addWidget(m_unitChoice, 1, Qt::AlignTop);
     body->addLayout(row);
@@ -134,9 +122,9 @@ void OfferItemEditorPage::retranslate() {
     m_quantity->setLabel(text::trc("quantity"));
     m_unitChoice->setLabel(text::trc("unit"));
     m_unitChoice->setNote(text::trc("unitHint"));
-    for (const char* unit : {"kom", "m2", "m3"})
-        m_unitChoice->setChoiceText(QString::fromLatin1(unit), displayUnit(QString::fromLatin1(unit)));
-    m_unitChoice->setChoiceText(otherUnit, text::trc("otherUnit"));
+    for (const QString& unit : listedUnits())
+        m_unitChoice->setChoiceText(unit, displayUnit(unit));
+    m_unitChoice->setChoiceText(otherUnitChoice(), text::trc("otherUnit"));
     m_unit->setLabel(text::trc("unit"));
     m_unit->setNote(text::trc("unitHint"));
     m_currencyField->setLabel(text::trc("currency"));
@@ -152,7 +140,7 @@ void OfferItemEditorPage::redraw() {
     m_unitChoice->setValue(listed ? unit : QString());
     m_unit->setVisible(!listed);
     m_typeField->setValue(m_type);
-    m_currencyField->setVisible(currentAppLanguage == AppLanguage::hr);
+    m_currencyField->setVisible(itemCurrencyChoosable(currentAppLanguage));
     m_currencyField->setValue(m_currency);
     QString priceLabel = text::trc("unitPrice");
     if (m_currency == currencyBam()) {

@@ -24,12 +24,6 @@ namespace merivo {
 
 namespace {
 
-const QString otherUnitValue = QStringLiteral("other");
-
-bool isListedUnit(const QString& unit) {
-    return unit == unitPiece() || unit == QLatin1String("m2") || unit == QLatin1String("m3");
-}
-
 QComboBox* comboBox(const QStringList& values) {
     auto* box = new ui::FormComboBox;
     for (const QString& value : values)
@@ -44,9 +38,7 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
     , m_isNew(!item)
     , m_quantity(item ? displayDecimal(shortestDecimal(item->quantity)) : QStringLiteral("1"))
     , m_type(item ? item->type : typeMaterial())
-    // The currency can only be chosen in Croatian; every other language works in euro.
-    , m_currency(currentAppLanguage == AppLanguage::hr && item && item->currency == currencyBam() ? currencyBam()
-                                                                                                  : currencyEur()) {
+    , m_currency(itemCurrencyToEdit(item ? item->currency : currencyEur(), currentAppLanguage)) {
     setObjectName(QStringLiteral("priceEditorPage"));
     buildForm();
     if (item) {
@@ -75,7 +67,7 @@ void PriceEditorPage::buildForm() {
     });
     bodyLayout()->addWidget(m_typeField);
 
-    m_unitBox = comboBox({unitPiece(), QStringLiteral("m2"), QStringLiteral("m3"), otherUnitValue});
+    m_unitBox = comboBox(listedUnits() << otherUnitChoice());
     m_unitBoxField = new settings::LabelledField(QString(), m_unitBox);
     connect(m_unitBox, &QComboBox::activated, this, &PriceEditorPage::chooseUnit);
     // The free unit directly under its drop-down, and next after it for the keyboard.
@@ -118,9 +110,9 @@ void PriceEditorPage::buildForm() {
 
 void PriceEditorPage::chooseUnit(int index) {
     const QString value = m_unitBox->itemData(index).toString();
-    m_unit->setText(value == otherUnitValue ? QString() : value);
+    m_unit->setText(value == otherUnitChoice() ? QString() : value);
     redraw();
-    if (value == otherUnitValue)
+    if (value == otherUnitChoice())
         m_unit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -132,9 +124,10 @@ void PriceEditorPage::retranslate() {
     m_typeBox->setItemText(1, text::trc("labor"));
     m_unitBoxField->setLabel(text::trc("unit"));
     m_unitBoxField->setNote(text::trc("unitHint"));
-    for (int i = 0; i < 3; ++i)
+    const qsizetype listed = listedUnits().size();
+    for (int i = 0; i < listed; ++i)
         m_unitBox->setItemText(i, displayUnit(m_unitBox->itemData(i).toString()));
-    m_unitBox->setItemText(3, text::trc("otherUnit"));
+    m_unitBox->setItemText(static_cast<int>(listed), text::trc("otherUnit"));
     m_currencyField->setLabel(text::trc("currency"));
     m_currencyBox->setItemText(0, text::trc("eur"));
     m_currencyBox->setItemText(1, text::trc("bam"));
@@ -149,7 +142,7 @@ void PriceEditorPage::redraw() {
     m_typeBox->setCurrentIndex(m_typeBox->findData(m_type));
     const QString unit = m_unit->text();
     m_unitBox->setCurrentIndex(isListedUnit(unit) ? m_unitBox->findData(unit) : -1);
-    m_currencyField->setVisible(currentAppLanguage == AppLanguage::hr);
+    m_currencyField->setVisible(itemCurrencyChoosable(currentAppLanguage));
     m_currencyBox->setCurrentIndex(m_currencyBox->findData(m_currency));
     m_priceField->setLabel(text::trc("price") +
                            (m_currency == currencyBam() ? QStringLiteral(" (KM)") : QStringLiteral(" (€)")));
