@@ -2,12 +2,13 @@
 
 #include "json_fields.h"
 #include "json_records.h"
+#include "record_copies.h"
 
 namespace merivo {
 
 namespace {
 
-// The stored fields, in the order they are checked.
+// The stored fields, in the order they are stored and checked.
 const auto fields = [](auto& field) {
     field("name", json::text(&CompanySettings::name));
     field("address", json::text(&CompanySettings::address));
@@ -18,17 +19,22 @@ const auto fields = [](auto& field) {
     field("logoPath", json::text(&CompanySettings::logoPath));
     field("logoData", json::text(&CompanySettings::logoData));
     // A code that is no language, or no text at all, gives Croatian. Never fails.
-    field("language", [](auto& value, std::string_view, CompanySettings& settings) {
-        settings.language = value.kind() == json::Kind::string ? languageFromCode(value.string()) : AppLanguage::hr;
-    });
+    field("language", json::rule(
+                          [](auto& value, std::string_view, CompanySettings& settings) {
+                              settings.language = value.kind() == json::Kind::string ? languageFromCode(value.string())
+                                                                                     : AppLanguage::hr;
+                          },
+                          [](const CompanySettings& settings) { return JsonValue(languageCode(settings.language)); }));
 };
 
 } // namespace
 
 JsonObject CompanySettings::toJson() const {
-    return {{"name", name},         {"address", address},   {"oib", oib},
-            {"phone", phone},       {"email", email},       {"note", note},
-            {"logoPath", logoPath}, {"logoData", logoData}, {"language", languageCode(language)}};
+    return json::writeRecord(*this, fields);
+}
+
+CompanySettings copyOf(const CompanySettings& settings) {
+    return json::copyRecord(settings, fields);
 }
 
 CompanySettings CompanySettings::fromJson(const QJsonObject& object) {

@@ -2,6 +2,7 @@
 
 #include "item_vocabulary.h"
 #include "json_reader.h"
+#include "json_value.h"
 
 #include <QList>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace merivo::json {
 
@@ -97,24 +99,53 @@ template <typename Value> void readTexts(Value& value, std::string_view key, QSt
     value.elements([&target](Value& element) { target.append(asText(element)); });
 }
 
-// A field of a record and its rule, for describing a record's stored form (json_records.h).
+// A field of a record: how its stored value is read (`read(value, key, record)`, by the rules above)
+// and written (`write(record)`, its JsonValue). A record describes its fields once with these
+// (json_records.h); reading, writing and copying all walk that one description.
+template <typename Read, typename Write> struct FieldRule {
+    Read read;
+    Write write;
+};
+template <typename Read, typename Write> FieldRule<Read, Write> rule(Read read, Write write) {
+    return {std::move(read), std::move(write)};
+}
+
 template <typename Record> auto text(QString Record::*member) {
-    return [member](auto& value, std::string_view key, Record& record) { readText(value, key, record.*member); };
+    return rule([member](auto& value, std::string_view key, Record& record) { readText(value, key, record.*member); },
+                [member](const Record& record) { return JsonValue(record.*member); });
 }
 template <typename Record> auto number(double Record::*member) {
-    return [member](auto& value, std::string_view key, Record& record) { readNumber(value, key, record.*member); };
+    return rule([member](auto& value, std::string_view key, Record& record) { readNumber(value, key, record.*member); },
+                [member](const Record& record) { return JsonValue(record.*member); });
 }
 template <typename Record> auto currency(QString Record::*member) {
-    return [member](auto& value, std::string_view, Record& record) { readCurrency(value, record.*member); };
+    return rule([member](auto& value, std::string_view, Record& record) { readCurrency(value, record.*member); },
+                [member](const Record& record) { return JsonValue(record.*member); });
 }
 template <typename Record> auto flag(bool Record::*member) {
-    return [member](auto& value, std::string_view, Record& record) { readFlag(value, record.*member); };
+    return rule([member](auto& value, std::string_view, Record& record) { readFlag(value, record.*member); },
+                [member](const Record& record) { return JsonValue(record.*member); });
 }
 template <typename Record, typename Element> auto records(QList<Element> Record::*member) {
-    return [member](auto& value, std::string_view key, Record& record) { readRecords(value, key, record.*member); };
+    return rule(
+        [member](auto& value, std::string_view key, Record& record) { readRecords(value, key, record.*member); },
+        [member](const Record& record) {
+            JsonArray array;
+            array.reserve(static_cast<std::size_t>((record.*member).size()));
+            for (const Element& element : record.*member)
+                array.emplace_back(element.toJson());
+            return JsonValue(std::move(array));
+        });
 }
 template <typename Record> auto texts(QStringList Record::*member) {
-    return [member](auto& value, std::string_view key, Record& record) { readTexts(value, key, record.*member); };
+    return rule([member](auto& value, std::string_view key, Record& record) { readTexts(value, key, record.*member); },
+                [member](const Record& record) {
+                    JsonArray array;
+                    array.reserve(static_cast<std::size_t>((record.*member).size()));
+                    for (const QString& text : record.*member)
+                        array.emplace_back(text);
+                    return JsonValue(std::move(array));
+                });
 }
 
 } // namespace merivo::json

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "json_reader.h"
 #include "json_sources.h"
+#include "json_value.h"
 
 #include <QJsonObject>
 
@@ -12,9 +13,10 @@
 
 namespace merivo::json {
 
-// Reading a record from its stored form. A record describes its fields once, as a callable that
-// calls `field(key, rule)` for every stored field in a fixed order (rules from json_fields.h);
-// the two readers below walk that description.
+// A record's stored form. A record describes its fields once, as a callable that calls
+// `field(key, rule)` for every stored field in a fixed order (rules from json_fields.h, each
+// knowing how to read and to write its value). The two readers and the writer below walk that
+// description, so the keys, their order and each value's form are written down in one place.
 
 // From an object Qt has parsed: each key is looked up in the record's order, so of several wrong
 // fields the first in that order is the one named. Of a key given twice the last one counts.
@@ -24,12 +26,12 @@ public:
         : m_object(object)
         , m_record(record) {}
 
-    template <typename Rule> void operator()(std::string_view key, Rule rule) {
+    template <typename Rule> void operator()(std::string_view key, const Rule& rule) {
         const QJsonValue found = m_object.value(QLatin1StringView(key.data(), static_cast<qsizetype>(key.size())));
         if (found.isUndefined())
             return; // a missing key leaves the default
         ParsedValue value(found);
-        rule(value, key, m_record);
+        rule.read(value, key, m_record);
     }
 
 private:
@@ -63,11 +65,11 @@ public:
         , m_record(record)
         , m_index(index) {}
 
-    template <typename Rule> void operator()(std::string_view key, Rule rule) {
+    template <typename Rule> void operator()(std::string_view key, const Rule& rule) {
         if (m_next++ != m_index)
             return;
         StreamedValue value(m_reader);
-        rule(value, key, m_record);
+        rule.read(value, key, m_record);
     }
 
 private:
@@ -112,6 +114,21 @@ template <typename Record, typename Describe> Record readRecord(Reader& reader, 
         }
     });
     return record;
+}
+
+// The stored form: every described field, in the described order.
+template <typename Record, typename Describe> JsonObject writeRecord(const Record& record, const Describe& describe) {
+    JsonObject object;
+    object.reserve(fieldKeys<Record>(describe).size());
+    auto write = [&object, &record](const char* key, const auto& rule) { object.push_back({key, rule.write(record)}); };
+    describe(write);
+    return object;
+}
+
+// A deep copy that shares nothing with `record`, made by writing its stored form and reading it
+// back: a copy holds exactly what storing and loading the record would give.
+template <typename Record, typename Describe> Record copyRecord(const Record& record, const Describe& describe) {
+    return readRecord<Record>(toQJsonValue(JsonValue(writeRecord(record, describe))).toObject(), describe);
 }
 
 } // namespace merivo::json

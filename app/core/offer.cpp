@@ -7,7 +7,7 @@ namespace merivo {
 
 namespace {
 
-// The stored fields, in the order they are checked.
+// The stored fields, in the order they are stored and checked.
 const auto fields = [](auto& field) {
     field("number", json::text(&Offer::number));
     field("date", json::text(&Offer::date));
@@ -28,42 +28,18 @@ const auto fields = [](auto& field) {
     field("items", json::records(&Offer::items));
     field("previousWorks", json::texts(&Offer::previousWorks));
     // A code that is no status, or no text at all, gives a draft. Never fails.
-    field("status", [](auto& value, std::string_view, Offer& offer) {
-        offer.status = value.kind() == json::Kind::string ? statusFromCode(value.string()) : OfferStatus::draft;
-    });
+    field("status", json::rule(
+                        [](auto& value, std::string_view, Offer& offer) {
+                            offer.status = value.kind() == json::Kind::string ? statusFromCode(value.string())
+                                                                              : OfferStatus::draft;
+                        },
+                        [](const Offer& offer) { return JsonValue(statusCode(offer.status)); }));
 };
 
 } // namespace
 
 JsonObject Offer::toJson() const {
-    JsonArray itemArray;
-    itemArray.reserve(static_cast<std::size_t>(items.size()));
-    for (const OfferItem& item : items)
-        itemArray.emplace_back(item.toJson());
-    JsonArray photoArray;
-    photoArray.reserve(static_cast<std::size_t>(previousWorks.size()));
-    for (const QString& path : previousWorks)
-        photoArray.emplace_back(path);
-
-    return {{"number", number},
-            {"date", date},
-            {"time", time},
-            {"place", place},
-            {"type", type},
-            {"client", client},
-            {"clientOib", clientOib},
-            {"clientAddress", clientAddress},
-            {"clientPhone", clientPhone},
-            {"clientEmail", clientEmail},
-            {"object", object},
-            {"note", note},
-            {"discountPercent", discountPercent},
-            {"currency", currency},
-            {"vatEnabled", vatEnabled},
-            {"vatPercent", vatPercent},
-            {"items", std::move(itemArray)},
-            {"previousWorks", std::move(photoArray)},
-            {"status", statusCode(status)}};
+    return json::writeRecord(*this, fields);
 }
 
 Offer Offer::fromJson(const QJsonObject& object) {
@@ -75,7 +51,7 @@ Offer Offer::fromJson(json::Reader& reader) {
 }
 
 Offer Offer::copy() const {
-    return fromJson(toQJsonValue(toJson()).toObject());
+    return json::copyRecord(*this, fields);
 }
 
 } // namespace merivo

@@ -7,7 +7,7 @@ namespace merivo {
 
 namespace {
 
-// The stored fields, in the order they are checked.
+// The stored fields, in the order they are stored and checked.
 const auto fields = [](auto& field) {
     field("description", json::text(&OfferItem::description));
     field("type", json::text(&OfferItem::type));
@@ -20,8 +20,7 @@ const auto fields = [](auto& field) {
 } // namespace
 
 JsonObject OfferItem::toJson() const {
-    return {{"description", description}, {"type", type},        {"quantity", quantity}, {"unit", unit},
-            {"unitPrice", unitPrice},     {"currency", currency}};
+    return json::writeRecord(*this, fields);
 }
 
 OfferItem OfferItem::fromJson(const QJsonObject& object) {

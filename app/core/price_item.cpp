@@ -2,12 +2,13 @@
 
 #include "json_fields.h"
 #include "json_records.h"
+#include "record_copies.h"
 
 namespace merivo {
 
 namespace {
 
-// The stored fields, in the order they are checked.
+// The stored fields, in the order they are stored and checked.
 const auto fields = [](auto& field) {
     field("name", json::text(&PriceItem::name));
     field("type", json::text(&PriceItem::type));
@@ -20,8 +21,11 @@ const auto fields = [](auto& field) {
 } // namespace
 
 JsonObject PriceItem::toJson() const {
-    return {{"name", name},         {"type", type},   {"unit", unit},
-            {"quantity", quantity}, {"price", price}, {"currency", currency}};
+    return json::writeRecord(*this, fields);
+}
+
+PriceItem copyOf(const PriceItem& entry) {
+    return json::copyRecord(entry, fields);
 }
 
 PriceItem PriceItem::fromJson(const QJsonObject& object) {

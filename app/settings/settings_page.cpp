@@ -68,7 +68,7 @@ SettingsPage::SettingsPage(const CompanySettings& settings, const PriceList& pri
                            std::function<void(AppLanguage)> onLanguageChanged, platform::ImagePicker* imagePicker,
                            ui::Navigator& navigator, QWidget* parent)
     : ResultPage(parent)
-    , m_settings(settings::copyOf(settings))
+    , m_settings(copyOf(settings))
     , m_prices(settings::copiesOf(prices))
     , m_onLanguageChanged(std::move(onLanguageChanged))
     , m_imagePicker(imagePicker)

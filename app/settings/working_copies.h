@@ -1,20 +1,11 @@
 #pragma once
 
-#include "core/company_settings.h"
-#include "core/price_item.h"
+#include "core/record_copies.h"
 
 namespace merivo::settings {
 
-// Editing screens work on copies made through the JSON form, so nothing they change can reach
-// the records they were given.
-inline PriceItem copyOf(const PriceItem& item) {
-    return PriceItem::fromJson(toQJsonValue(item.toJson()).toObject());
-}
-
-inline CompanySettings copyOf(const CompanySettings& settings) {
-    return CompanySettings::fromJson(toQJsonValue(settings.toJson()).toObject());
-}
-
+// Editing screens work on copies made through the records' stored form (core/record_copies.h),
+// so nothing they change can reach the records they were given.
 inline PriceList copiesOf(const PriceList& prices) {
     PriceList copies;
     copies.reserve(prices.size());
