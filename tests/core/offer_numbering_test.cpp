@@ -1,20 +1,13 @@
 #include "core/offer_numbering.h"
 
+#include "support/record_builders.h"
+
 #include <gtest/gtest.h>
 
 using namespace merivo;
+using merivo::test::offersNumbered;
 
 namespace {
-
-OfferList offersNumbered(std::initializer_list<const char*> numbers) {
-    OfferList offers;
-    for (const char* number : numbers) {
-        auto offer = std::make_shared<Offer>();
-        offer->number = QString::fromUtf8(number);
-        offers.append(offer);
-    }
-    return offers;
-}
 
 QDateTime at(int year, int month, int day, int hour = 12, int minute = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));

@@ -14,6 +14,7 @@
 #include "offers/offer_item_card.h"
 #include "offers/offer_item_editor_page.h"
 #include "offers/totals_card.h"
+#include "support/record_builders.h"
 #include "ui/menu_button.h"
 #include "ui/message_bar.h"
 
@@ -30,26 +31,6 @@ using namespace merivo;
 using namespace merivo::test;
 
 namespace {
-
-OfferItem item(const QString& description, double quantity, double unitPrice,
-               const QString& unit = QStringLiteral("kom"), const QString& currency = QStringLiteral("EUR")) {
-    OfferItem result;
-    result.description = description;
-    result.quantity = quantity;
-    result.unitPrice = unitPrice;
-    result.unit = unit;
-    result.currency = currency;
-    return result;
-}
-
-PriceItem entry(const QString& name, double quantity, double price, const QString& currency) {
-    PriceItem result;
-    result.name = name;
-    result.quantity = quantity;
-    result.price = price;
-    result.currency = currency;
-    return result;
-}
 
 Offer newOffer() {
     Offer offer;
@@ -155,8 +136,8 @@ bool shownOnPage(QWidget* page, const QString& text) {
 
 TEST_F(OfferEditorTest, TotalsCardShowsFiguresThatAddUp) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 2, 178.20), item(QStringLiteral("B"), 2, 111.62),
-                   item(QStringLiteral("C"), 0.75, 142.74)};
+    offer.items = {offerItem(QStringLiteral("A"), 2, 178.20), offerItem(QStringLiteral("B"), 2, 111.62),
+                   offerItem(QStringLiteral("C"), 0.75, 142.74)};
     offer.discountPercent = 15;
     offer.vatEnabled = true;
     OfferEditorPage* page = open(offer);
@@ -170,8 +151,8 @@ TEST_F(OfferEditorTest, TotalsCardShowsFiguresThatAddUp) {
 
 TEST_F(OfferEditorTest, ItemCardsWriteQuantitiesInPlainDecimals) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 100000, 1), item(QStringLiteral("B"), 0.0001, 1),
-                   item(QStringLiteral("C"), 1e12, 1e12)};
+    offer.items = {offerItem(QStringLiteral("A"), 100000, 1), offerItem(QStringLiteral("B"), 0.0001, 1),
+                   offerItem(QStringLiteral("C"), 1e12, 1e12)};
     OfferEditorPage* page = open(offer);
     const auto cards = page->itemCards()->cards();
     EXPECT_TRUE(cards.at(0)->detailLine().contains(QStringLiteral(" 100000.0 pcs × ")))
@@ -185,7 +166,7 @@ TEST_F(OfferEditorTest, ItemCardsWriteQuantitiesInPlainDecimals) {
 
 TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("Pločice"), 2, 100)}; // 200 EUR
+    offer.items = {offerItem(QStringLiteral("Pločice"), 2, 100)}; // 200 EUR
     struct Case {
         const char* typed;
         const char* labelEnd; // nullptr: no discount line
@@ -225,7 +206,7 @@ TEST_F(OfferEditorTest, DiscountIsReadWhileTypingAndLimitedToHundred) {
 
 TEST_F(OfferEditorTest, VatSwitchShowsRateAndLineAndAnEmptiedRateIsStoredAsTwentyFive) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("Rad"), 1, 100)};
+    offer.items = {offerItem(QStringLiteral("Rad"), 1, 100)};
     OfferEditorPage* page = open(offer);
 
     click(vatSwitch());
@@ -287,7 +268,7 @@ TEST_F(OfferEditorTest, NumberTypedWithBlanksIsStoredTrimmedAndEnterMovesOn) {
 
 TEST_F(OfferEditorTest, GoingBackReturnsNothingAndLeavesTheCallersOfferAlone) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 1, 10), item(QStringLiteral("B"), 1, 20)};
+    offer.items = {offerItem(QStringLiteral("A"), 1, 10), offerItem(QStringLiteral("B"), 1, 20)};
     OfferEditorPage* page = open(offer);
     page->_deleteItem(0);
     retype(field(text::trc("nameOrCompany")), QStringLiteral("Someone"));
@@ -312,7 +293,7 @@ TEST_F(OfferEditorTest, ItemCardsAndTotalsWriteDecimalsAndUnitsAsTheLanguageDoes
     for (const Case& test : cases) {
         LanguageScope scope{test.language};
         Offer offer = newOffer();
-        offer.items = {item(QStringLiteral("Ljepilo"), 1.5, 4)};
+        offer.items = {offerItem(QStringLiteral("Ljepilo"), 1.5, 4)};
         offer.discountPercent = 7.5;
         OfferEditorPage* page = open(offer);
         const QString detail = page->itemCards()->cards().at(0)->detailLine();
@@ -327,8 +308,8 @@ TEST_F(OfferEditorTest, ItemCardsAndTotalsWriteDecimalsAndUnitsAsTheLanguageDoes
 
 TEST_F(OfferEditorTest, ItemCardsShowStoredQuantityAndUnitAndDeleteRenumbers) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("Pločice"), 2, 12.5, QStringLiteral("m2")),
-                   item(QStringLiteral("Ljepilo"), 1.5, 4), item(QStringLiteral("Fugiranje"), 3, 2)};
+    offer.items = {offerItem(QStringLiteral("Pločice"), 2, 12.5, QStringLiteral("m2")),
+                   offerItem(QStringLiteral("Ljepilo"), 1.5, 4), offerItem(QStringLiteral("Fugiranje"), 3, 2)};
     OfferEditorPage* page = open(offer);
     QList<OfferItemCard*> cards = page->itemCards()->cards();
     ASSERT_EQ(cards.size(), 3);
@@ -368,7 +349,7 @@ TEST_F(OfferEditorTest, ItemTypedInTheItemEditorIsAppended) {
 TEST_F(OfferEditorTest, EditingAnItemInAnotherCurrencySwitchesTheWholeOfferUnconverted) {
     LanguageScope croatian(AppLanguage::hr); // only the Croatian item editor offers marks
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 1, 10), item(QStringLiteral("B"), 2, 20)};
+    offer.items = {offerItem(QStringLiteral("A"), 1, 10), offerItem(QStringLiteral("B"), 2, 20)};
     OfferEditorPage* page = open(offer);
     click(page->itemCards()->cards()[0]);
     auto* itemEditor = harness.topAs<OfferItemEditorPage>();
@@ -395,7 +376,7 @@ TEST_F(OfferEditorTest, ScrollingPastTheCurrencyDropDownLeavesItAlone) {
 
 TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtOnce) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 1, 10)};
+    offer.items = {offerItem(QStringLiteral("A"), 1, 10)};
     Offer* previewed = nullptr;
     QPointer<ui::Page> preview;
     OfferEditorPage* page = open(offer, {}, [&](Offer& working, const CompanySettings&) {
@@ -424,11 +405,11 @@ TEST_F(OfferEditorTest, CurrencyDropDownTakesEffectAtOnce) {
 TEST_F(OfferEditorTest, AddManyTakesTheFirstCurrencyAndSkipsOtherCurrenciesAndDuplicates) {
     Offer offer = newOffer();
     offer.currency = QStringLiteral("BAM");
-    offer.items = {item(QStringLiteral("Pločice"), 1, 5, QStringLiteral("kom"), QStringLiteral("BAM"))};
-    const PriceList prices = {entry(QStringLiteral("Gletanje"), 2, 15, QStringLiteral("EUR")),
-                              entry(QStringLiteral("Fasada"), 1, 9, QStringLiteral("BAM")),
-                              entry(QStringLiteral(" Pločice "), 1, 7, QStringLiteral("EUR")),
-                              entry(QStringLiteral("Gletanje"), 5, 99, QStringLiteral("EUR"))};
+    offer.items = {offerItem(QStringLiteral("Pločice"), 1, 5, QStringLiteral("kom"), QStringLiteral("BAM"))};
+    const PriceList prices = {priceEntry(QStringLiteral("Gletanje"), 2, 15, QStringLiteral("EUR")),
+                              priceEntry(QStringLiteral("Fasada"), 1, 9, QStringLiteral("BAM")),
+                              priceEntry(QStringLiteral(" Pločice "), 1, 7, QStringLiteral("EUR")),
+                              priceEntry(QStringLiteral("Gletanje"), 5, 99, QStringLiteral("EUR"))};
     OfferEditorPage* page = open(offer, prices);
 
     // Back from the picker changes nothing.
@@ -470,10 +451,10 @@ TEST_F(OfferEditorTest, AddManySaysInEachLanguageHowManyWereAlreadyThere) {
     for (const auto& c : cases) {
         LanguageScope scope(c.language);
         Offer offer = newOffer();
-        offer.items = {item(QStringLiteral("Fuga"), 1, 5)};
+        offer.items = {offerItem(QStringLiteral("Fuga"), 1, 5)};
         PriceList prices;
         for (const char* name : {"Fuga", "Boja", "Gletanje", "Silikon"})
-            prices.append(entry(QString::fromUtf8(name), 1, 5, QStringLiteral("EUR")));
+            prices.append(priceEntry(QString::fromUtf8(name), 1, 5, QStringLiteral("EUR")));
         OfferEditorPage* page = open(offer, prices);
         page->_addMultipleFromPriceList();
         auto* picker = harness.topAs<MultiPricePickerPage>();
@@ -489,7 +470,7 @@ TEST_F(OfferEditorTest, AddManySaysInEachLanguageHowManyWereAlreadyThere) {
 }
 
 TEST_F(OfferEditorTest, AddManyWithNothingSkippedSaysNothing) {
-    OfferEditorPage* page = open(newOffer(), {entry(QStringLiteral("Boja"), 1, 5, QStringLiteral("EUR"))});
+    OfferEditorPage* page = open(newOffer(), {priceEntry(QStringLiteral("Boja"), 1, 5, QStringLiteral("EUR"))});
     page->_addMultipleFromPriceList();
     auto* picker = harness.topAs<MultiPricePickerPage>();
     ASSERT_TRUE(picker);
@@ -502,7 +483,7 @@ TEST_F(OfferEditorTest, AddManyWithNothingSkippedSaysNothing) {
 
 TEST_F(OfferEditorTest, LanguageChangeRetranslatesTheOpenEditorAndKeepsWhatWasTyped) {
     Offer offer = newOffer();
-    offer.items = {item(QStringLiteral("A"), 1, 10)};
+    offer.items = {offerItem(QStringLiteral("A"), 1, 10)};
     OfferEditorPage* page = open(offer);
     retype(field(text::trc("nameOrCompany")), QStringLiteral("Typed"));
     retype(discountField(), QStringLiteral("10"));

@@ -3,8 +3,8 @@
 
 #include "settings/price_order_page.h"
 
-#include "price_list_samples.h"
 #include "screen_driving.h"
+#include "support/record_builders.h"
 
 #include "ui/navigator.h"
 
@@ -18,8 +18,8 @@
 
 using namespace merivo;
 using namespace Qt::StringLiterals;
-using merivo::test::entries;
 using merivo::test::namesOf;
+using merivo::test::priceEntries;
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(PriceOrderDrag, DroppedRowTakesItsNewPlace) {
         navigator.resize(600, 700);
         navigator.QWidget::show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
-        auto* page = new PriceOrderPage(entries({u"A"_s, u"B"_s, u"C"_s}));
+        auto* page = new PriceOrderPage(priceEntries({u"A"_s, u"B"_s, u"C"_s}));
         QCoro::Task<std::optional<PriceList>> outcome = navigator.push<PriceList>(page);
         QListView* list = page->listView();
         QTest::qWait(50); // let the new screen lay out

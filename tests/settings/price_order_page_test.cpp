@@ -2,8 +2,8 @@
 
 #include "settings/price_order_page.h"
 
-#include "price_list_samples.h"
 #include "screen_driving.h"
+#include "support/record_builders.h"
 
 #include "core/catalogue.h"
 #include "fakes/wait_for_task.h"
@@ -19,9 +19,9 @@
 
 using namespace merivo;
 using namespace Qt::StringLiterals;
-using merivo::test::entries;
 using merivo::test::named;
 using merivo::test::namesOf;
+using merivo::test::priceEntries;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_F(PriceOrderTest, MoveRuleAsTheListReportsIt) {
                  {"dropped where it was", 1, 1, {u"A"_s, u"B"_s, u"C"_s}},
                  {"dropped just below itself", 1, 2, {u"A"_s, u"B"_s, u"C"_s}}};
     for (const auto& c : cases) {
-        settings::PriceOrderModel model(entries({u"A"_s, u"B"_s, u"C"_s}));
+        settings::PriceOrderModel model(priceEntries({u"A"_s, u"B"_s, u"C"_s}));
         QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
         model.moveRow({}, c.from, {}, c.destination);
         EXPECT_EQ(namesOf(model.prices()), c.order) << c.what;
@@ -77,7 +77,7 @@ TEST_F(PriceOrderTest, MoveRuleAsTheListReportsIt) {
 }
 
 TEST_F(PriceOrderTest, AltArrowsMoveTheSelectedRow) {
-    open(entries({u"A"_s, u"B"_s, u"C"_s}));
+    open(priceEntries({u"A"_s, u"B"_s, u"C"_s}));
     list()->setFocus();
     list()->setCurrentIndex(model()->index(0, 0));
     const struct {
@@ -101,7 +101,7 @@ TEST_F(PriceOrderTest, AltArrowsMoveTheSelectedRow) {
 
 TEST_F(PriceOrderTest, SavingHandsBackCopiesAndBackHandsBackNothing) {
     // Two entries alike in name and type stay two entries.
-    PriceList given = entries({u"Tile"_s, u"Tile"_s, u"Grout"_s});
+    PriceList given = priceEntries({u"Tile"_s, u"Tile"_s, u"Grout"_s});
     given[0].price = 1;
     given[1].price = 2;
     given[1].quantity = 4;
