@@ -76,6 +76,8 @@ DatabaseSection::DatabaseSection(platform::DatabaseSettings& service, std::funct
     m_host = lineEdit(choice.server.host);
     m_port = new QSpinBox;
     m_port->setRange(1, 65535);
+    // A port is typed, never stepped through: without step buttons the field looks like its neighbours.
+    m_port->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_port->setValue(choice.server.port);
     m_database = lineEdit(choice.server.database);
     m_user = lineEdit(choice.server.user);

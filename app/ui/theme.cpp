@@ -78,8 +78,8 @@ QPushButton:disabled { color: #8F9099; border-color: #DDDEE3; }
 QPushButton#filledButton { background: %2; color: white; border: none; }
 QPushButton#filledButton:disabled { background: #DDDEE3; color: #8F9099; }
 QPushButton#filledButton:focus { border: 2px solid %3; }
-QLineEdit, QPlainTextEdit, QComboBox { background: %4; border: 1px solid %9; border-radius: 8px; padding: 8px; color: %3; font-size: 15px; }
-QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus { border: 2px solid %2; }
+QLineEdit, QPlainTextEdit, QComboBox, QSpinBox { background: %4; border: 1px solid %9; border-radius: 8px; padding: 8px; color: %3; font-size: 15px; }
+QLineEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QSpinBox:focus { border: 2px solid %2; }
 QLineEdit:read-only { background: #EFEFF2; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none; }
 QComboBox::down-arrow { image: none; }
