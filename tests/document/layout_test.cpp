@@ -77,6 +77,9 @@ TEST_F(Layout, TextWrapsWithinTheWidthKeepsLineBreaksAndFitsOneLineTexts) {
 
     const Text bold(sentence, TextStyle{.size = 10, .bold = true});
     EXPECT_GT(bold.measure(10000).width(), natural.width()); // the bold face, not the regular one
+    // Alike texts share their shaping only when everything that shapes them is alike.
+    const Text larger(sentence, TextStyle{.size = 12});
+    EXPECT_NEAR(larger.measure(10000).width(), natural.width() * 1.2, 0.5);
 
     const qreal room = natural.width() / 2;
     const Text shrunk(sentence, TextStyle{.size = 10}, TextFit::ShrinkToFit);

@@ -7,6 +7,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 
 namespace merivo::layout {
 
@@ -69,6 +71,50 @@ std::vector<Piece> wrapPieces(const QString& text) {
     return pieces;
 }
 
+// Texts up to this length that are alike (the same words in the same style for the same width)
+// share one shaping while any of them lives: the unit, the quantity and the kind of work repeat in
+// nearly every row of an items table, and shaping them is most of what a short cell costs.
+constexpr qsizetype sharedShapingLength = 200;
+
+struct ShapingKey {
+    QString text;
+    qreal size;
+    bool bold;
+    qreal lineHeight;
+    TextFit fit;
+    qreal width;
+
+    bool operator==(const ShapingKey&) const = default;
+};
+
+struct ShapingKeyHash {
+    std::size_t operator()(const ShapingKey& key) const {
+        return qHashMulti(0, key.text, key.size, key.bold, key.lineHeight, int(key.fit), key.width);
+    }
+};
+
+template <typename Shaped> class SharedShapings {
+public:
+    std::shared_ptr<const Shaped> find(const ShapingKey& key) const {
+        const auto found = m_shapings.find(key);
+        return found == m_shapings.end() ? nullptr : found->second.lock();
+    }
+
+    void keep(ShapingKey key, const std::shared_ptr<const Shaped>& shaped) {
+        // Entries of documents that are gone are dropped now and then, so the table holds about
+        // what the living documents show.
+        if (m_shapings.size() >= m_nextSweep) {
+            std::erase_if(m_shapings, [](const auto& entry) { return entry.second.expired(); });
+            m_nextSweep = std::max<std::size_t>(2 * m_shapings.size(), 1024);
+        }
+        m_shapings.insert_or_assign(std::move(key), shaped);
+    }
+
+private:
+    std::unordered_map<ShapingKey, std::weak_ptr<const Shaped>, ShapingKeyHash> m_shapings;
+    std::size_t m_nextSweep = 1024;
+};
+
 } // namespace
 
 Text::Text(QString text, TextStyle style, TextFit fit, Qt::Alignment alignment)
@@ -88,6 +134,18 @@ const std::shared_ptr<const Text::Shaped>& Text::shaped(qreal availableWidth) co
             m_shaped->scale == 1 && availableWidth <= m_shaped->forWidth && availableWidth + 0.01 >= used;
         if (same || narrowerButFits)
             return m_shaped;
+    }
+
+    // A shaping belongs to the thread that made it (its font engines do), so each thread shares
+    // among its own texts.
+    thread_local SharedShapings<Shaped> shared;
+    std::optional<ShapingKey> key;
+    if (m_text.size() <= sharedShapingLength) {
+        key = ShapingKey{m_text, m_style.size, m_style.bold, m_style.lineHeight, m_fit, availableWidth};
+        if (std::shared_ptr<const Shaped> found = shared.find(*key)) {
+            m_shaped = std::move(found);
+            return m_shaped;
+        }
     }
 
     auto shaped = std::make_shared<Shaped>();
@@ -145,6 +203,8 @@ const std::shared_ptr<const Text::Shaped>& Text::shaped(qreal availableWidth) co
         shaped->scale = std::max<qreal>(availableWidth, 0) / width;
 
     m_shaped = std::move(shaped);
+    if (key)
+        shared.keep(std::move(*key), m_shaped);
     return m_shaped;
 }
 
