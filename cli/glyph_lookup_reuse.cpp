@@ -1,0 +1,135 @@
+// Code points looked up in a font once per thread and face, and outlines at one pixel per font
+// unit loaded without hinting.
+//
+// Qt's PDF engine writes, for every font it embeds, which character each glyph shows: it asks the
+// font for the glyph of every code point from 0 to 65,535, and FreeType searches the font's
+// character map each time. That was a sixth of each document's time in the whole archive as PDFs
+// (two fonts, 131,072 searches per document), and the answers never change for a loaded font. The
+// tool defines FreeType's FT_Get_Char_Index in its own executable, which the dynamic linker binds
+// Qt's calls to first, and keeps each answer for the face and character map it was asked of.
+// FT_Done_Face is defined too, so that a face that goes away takes its answers with it before its
+// memory can be handed to another face. Qt keeps its FreeType faces per thread, so each thread
+// keeps its own answers and never waits for another.
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+template <typename Function> Function freetypes(const char* name) {
+    void* symbol = dlsym(RTLD_NEXT, name);
+    if (!symbol) {
+        std::fprintf(stderr, "merivo: FreeType's %s was not found\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(symbol);
+}
+
+using CharIndex = FT_UInt (*)(FT_Face, FT_ULong);
+using DoneFace = FT_Error (*)(FT_Face);
+
+CharIndex freetypeCharIndex() {
+    static const CharIndex found = freetypes<CharIndex>("FT_Get_Char_Index");
+    return found;
+}
+
+DoneFace freetypeDoneFace() {
+    static const DoneFace found = freetypes<DoneFace>("FT_Done_Face");
+    return found;
+}
+
+constexpr FT_ULong codePoints = 0x10000; // the reverse map asks for these
+constexpr FT_UInt unknown = ~FT_UInt(0);
+
+struct Answers {
+    FT_Face face = nullptr;
+    FT_CharMap charMap = nullptr;
+    std::unique_ptr<FT_UInt[]> glyphs; // `unknown` until asked
+};
+
+// One thread's answers for the faces it used last (a document has two; symbol fonts switch maps).
+struct ThreadAnswers {
+    std::array<Answers, 4> faces;
+    std::size_t nextToReplace = 0;
+
+    Answers& of(FT_Face face) {
+        for (Answers& answers : faces) {
+            if (answers.face == face && answers.charMap == face->charmap)
+                return answers;
+        }
+        Answers& answers = faces[nextToReplace];
+        nextToReplace = (nextToReplace + 1) % faces.size();
+        if (!answers.glyphs)
+            answers.glyphs = std::make_unique<FT_UInt[]>(codePoints);
+        std::fill_n(answers.glyphs.get(), codePoints, unknown);
+        answers.face = face;
+        answers.charMap = face->charmap;
+        return answers;
+    }
+
+    void forget(FT_Face face) {
+        for (Answers& answers : faces) {
+            if (answers.face == face)
+                answers.face = nullptr;
+        }
+    }
+};
+
+// Every thread's answers stay reachable from here, so a thread's end leaves nothing unowned; a
+// thread reaches its own through a plain pointer, which stays valid while FreeType is torn down at
+// the thread's end.
+ThreadAnswers& threadAnswers() {
+    thread_local ThreadAnswers* mine = nullptr;
+    if (!mine) {
+        static std::mutex mutex;
+        static std::vector<std::unique_ptr<ThreadAnswers>> all;
+        std::lock_guard lock(mutex);
+        mine = all.emplace_back(std::make_unique<ThreadAnswers>()).get();
+    }
+    return *mine;
+}
+
+} // namespace
+
+extern "C" FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode) {
+    if (!face || !face->charmap || charcode >= codePoints)
+        return freetypeCharIndex()(face, charcode);
+    // The reverse map asks one face 65,536 times in a row.
+    thread_local Answers* recent = nullptr;
+    if (!recent || recent->face != face || recent->charMap != face->charmap)
+        recent = &threadAnswers().of(face);
+    FT_UInt& glyph = recent->glyphs[charcode];
+    if (glyph == unknown)
+        glyph = freetypeCharIndex()(face, charcode);
+    return glyph;
+}
+
+extern "C" FT_Error FT_Done_Face(FT_Face face) {
+    if (face)
+        threadAnswers().forget(face);
+    return freetypeDoneFace()(face);
+}
+
+// Qt measures and draws each embedded glyph from its outline loaded at one pixel per font unit
+// (FT_LOAD_NO_BITMAP at a size of units_per_EM), and FreeType runs the font's hinting program for
+// every such glyph, a tenth of each document's time. At that size a pixel is a font unit: the
+// document fonts' outlines and advances come out the same without hinting (checked for every glyph
+// of both in glyph_lookup_reuse_test), so that one load skips it.
+extern "C" FT_Error FT_Load_Glyph(FT_Face face, FT_UInt glyph, FT_Int32 flags) {
+    using LoadGlyph = FT_Error (*)(FT_Face, FT_UInt, FT_Int32);
+    static const LoadGlyph own = freetypes<LoadGlyph>("FT_Load_Glyph");
+    if (flags == FT_LOAD_NO_BITMAP && face && face->size && face->units_per_EM > 0 &&
+        face->size->metrics.x_ppem == face->units_per_EM && face->size->metrics.y_ppem == face->units_per_EM)
+        flags |= FT_LOAD_NO_HINTING;
+    return own(face, glyph, flags);
+}
