@@ -1,7 +1,5 @@
 #include "delete_offer_dialog.h"
 
-#include "form_fields.h"
-
 #include "core/catalogue.h"
 #include "ui/buttons.h"
 #include "ui/icons.h"

@@ -1,6 +1,5 @@
 #include "multi_price_picker_page.h"
 
-#include "form_fields.h"
 #include "price_picker_card.h"
 
 #include "core/catalogue.h"

@@ -2,7 +2,6 @@
 
 #include "offer_editor_page.h"
 
-#include "form_fields.h"
 #include "multi_price_picker_page.h"
 #include "offer_item_editor_page.h"
 #include "photo_folder.h"
@@ -13,6 +12,7 @@
 #include "platform/image_picker.h"
 #include "platform/path_service.h"
 #include "platform/service_error.h"
+#include "ui/form_fields.h"
 #include "ui/navigator.h"
 #include "ui/service_error_text.h"
 

@@ -1,6 +1,5 @@
 #include "offer_editor_page.h"
 
-#include "form_fields.h"
 #include "offer_item_card.h"
 #include "photo_grid.h"
 #include "totals_card.h"
@@ -13,6 +12,7 @@
 #include "core/json_value.h"
 #include "core/number_reading.h"
 #include "ui/buttons.h"
+#include "ui/form_fields.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/section_heading.h"
@@ -35,12 +35,6 @@ namespace {
 // as when saved, so the totals on screen are the ones the offer keeps.
 constexpr double discountWhenUnreadable = 0;
 constexpr double vatWhenUnreadable = 25;
-
-// What a rate field says beside itself; also told to screen readers.
-void showProblem(LineField* field, const QString& problem) {
-    field->setNote(problem);
-    field->edit()->setAccessibleDescription(problem);
-}
 
 } // namespace
 
@@ -85,14 +79,14 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     showStatus();
 
     // Connected after the initial values, so only the user's changes count.
-    connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
+    connect(m_currencyField, &ui::ChoiceField::chosen, this, [this](const QString& value) {
         // The offer takes the choice at once, so that the items and the totals show the amounts in
         // the currency the drop-down shows (never converted).
         m_currency = value.isEmpty() ? currencyEur() : value;
         m_offer.currency = m_currency;
         showItems();
     });
-    connect(m_statusField, &ChoiceField::chosen, this,
+    connect(m_statusField, &ui::ChoiceField::chosen, this,
             [this](const QString& value) { m_offer.status = statusFromCode(value); });
     connect(m_vatSwitch, &QCheckBox::toggled, this, [this](bool on) {
         m_vatOn = on;
@@ -124,8 +118,8 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
 
 OfferEditorPage::~OfferEditorPage() = default;
 
-LineField* OfferEditorPage::addLineField() {
-    auto* field = new LineField;
+ui::LineField* OfferEditorPage::addLineField() {
+    auto* field = new ui::LineField;
     bodyLayout()->addWidget(field);
     return field;
 }
@@ -136,8 +130,8 @@ ui::SectionHeading* OfferEditorPage::_title(const QString& text) {
     return heading;
 }
 
-ReadOnlyField* OfferEditorPage::_readOnly(const QString& label, const QString& text) {
-    auto* field = new ReadOnlyField;
+ui::ReadOnlyField* OfferEditorPage::_readOnly(const QString& label, const QString& text) {
+    auto* field = new ui::ReadOnlyField;
     field->setLabel(label);
     field->setText(text);
     return field;
@@ -159,7 +153,7 @@ void OfferEditorPage::buildForm() {
 
     m_place = addLineField();
     m_type = addLineField();
-    m_statusField = new ChoiceField;
+    m_statusField = new ui::ChoiceField;
     for (OfferStatus status : allOfferStatuses)
         m_statusField->addChoice(statusCode(status), QString());
     body->addWidget(m_statusField);
@@ -191,12 +185,12 @@ void OfferEditorPage::buildForm() {
     body->addWidget(m_addMany);
 
     m_currencyHeading = _title(QString());
-    m_currencyField = new ChoiceField;
+    m_currencyField = new ui::ChoiceField;
     m_currencyField->setLabelShown(false); // the section's heading names it
     m_currencyField->addChoice(currencyEur(), QString());
     m_currencyField->addChoice(currencyBam(), QString());
     body->addWidget(m_currencyField);
-    m_vatSwitch = new SwitchRow;
+    m_vatSwitch = new ui::SwitchRow;
     body->addWidget(m_vatSwitch);
     m_vatPercent = addLineField();
     m_vatPercent->setSuffix(QStringLiteral("%"));
@@ -220,7 +214,7 @@ void OfferEditorPage::buildForm() {
     m_photoGrid = new PhotoGrid(*m_thumbnails);
     body->addWidget(m_photoGrid);
 
-    m_note = new NoteField(4);
+    m_note = new ui::NoteField(4);
     body->addWidget(m_note);
 
     m_saveOffer = ui::filledButton(ui::icons::save(), QString());
@@ -296,9 +290,10 @@ void OfferEditorPage::showTotals() {
 
 void OfferEditorPage::showRateProblems() {
     // An empty discount is the usual "none"; an emptied VAT rate is not, as 25 % applies.
-    showProblem(m_discountPercent,
-                typedPercentProblem(m_discountPercent->text(), discountWhenUnreadable, /*emptyIsFine=*/true));
-    showProblem(m_vatPercent, typedPercentProblem(m_vatPercent->text(), vatWhenUnreadable, /*emptyIsFine=*/false));
+    // Each field says its problem beside itself, and to screen readers as its description.
+    m_discountPercent->setNote(
+        typedPercentProblem(m_discountPercent->text(), discountWhenUnreadable, /*emptyIsFine=*/true));
+    m_vatPercent->setNote(typedPercentProblem(m_vatPercent->text(), vatWhenUnreadable, /*emptyIsFine=*/false));
 }
 
 void OfferEditorPage::showVatRate() {

@@ -27,17 +27,17 @@ class PathService;
 } // namespace platform
 
 namespace ui {
-class Navigator;
-class SectionHeading;
-} // namespace ui
-
 class ChoiceField;
 class LineField;
+class Navigator;
 class NoteField;
+class ReadOnlyField;
+class SectionHeading;
+class SwitchRow;
+} // namespace ui
+
 class OfferItemCardList;
 class PhotoGrid;
-class ReadOnlyField;
-class SwitchRow;
 class ThumbnailCache;
 class TotalsCard;
 
@@ -103,8 +103,8 @@ protected:
 private:
     void buildForm();
     ui::SectionHeading* _title(const QString& text);
-    ReadOnlyField* _readOnly(const QString& label, const QString& text);
-    LineField* addLineField();
+    ui::ReadOnlyField* _readOnly(const QString& label, const QString& text);
+    ui::LineField* addLineField();
     void setOfferCurrency(const QString& currency);
     // Copies the borrowed photos still listed into the photo folder and lists the copies instead.
     QCoro::Task<bool> adoptBorrowedPhotos();
@@ -152,32 +152,32 @@ private:
     ui::SectionHeading* m_currencyHeading = nullptr;
     ui::SectionHeading* m_discountHeading = nullptr;
     ui::SectionHeading* m_photosHeading = nullptr;
-    LineField* m_number = nullptr;
-    ReadOnlyField* m_date = nullptr;
-    ReadOnlyField* m_time = nullptr;
-    ChoiceField* m_statusField = nullptr;
-    LineField* m_place = nullptr;
-    LineField* m_type = nullptr;
-    LineField* m_client = nullptr;
-    LineField* m_clientOib = nullptr;
-    LineField* m_clientAddress = nullptr;
-    LineField* m_clientPhone = nullptr;
-    LineField* m_clientEmail = nullptr;
-    LineField* m_object = nullptr;
+    ui::LineField* m_number = nullptr;
+    ui::ReadOnlyField* m_date = nullptr;
+    ui::ReadOnlyField* m_time = nullptr;
+    ui::ChoiceField* m_statusField = nullptr;
+    ui::LineField* m_place = nullptr;
+    ui::LineField* m_type = nullptr;
+    ui::LineField* m_client = nullptr;
+    ui::LineField* m_clientOib = nullptr;
+    ui::LineField* m_clientAddress = nullptr;
+    ui::LineField* m_clientPhone = nullptr;
+    ui::LineField* m_clientEmail = nullptr;
+    ui::LineField* m_object = nullptr;
     QWidget* m_noItems = nullptr;
     OfferItemCardList* m_items = nullptr;
     QPushButton* m_addItem = nullptr;
     QPushButton* m_addMany = nullptr;
-    ChoiceField* m_currencyField = nullptr;
-    SwitchRow* m_vatSwitch = nullptr;
-    LineField* m_vatPercent = nullptr;
-    LineField* m_discountPercent = nullptr;
+    ui::ChoiceField* m_currencyField = nullptr;
+    ui::SwitchRow* m_vatSwitch = nullptr;
+    ui::LineField* m_vatPercent = nullptr;
+    ui::LineField* m_discountPercent = nullptr;
     TotalsCard* m_totals = nullptr;
     QLabel* m_photosHint = nullptr;
     QLabel* m_noItemsText = nullptr;
     QPushButton* m_addPhotos = nullptr;
     PhotoGrid* m_photoGrid = nullptr;
-    NoteField* m_note = nullptr;
+    ui::NoteField* m_note = nullptr;
     QPushButton* m_saveOffer = nullptr;
 };
 

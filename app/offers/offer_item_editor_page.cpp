@@ -1,6 +1,5 @@
 #include "offer_item_editor_page.h"
 
-#include "form_fields.h"
 #include "price_picker_page.h"
 
 #include "core/catalogue.h"
@@ -9,6 +8,7 @@
 #include "core/json_value.h"
 #include "core/number_reading.h"
 #include "ui/buttons.h"
+#include "ui/form_fields.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 
@@ -45,17 +45,17 @@ OfferItemEditorPage::OfferItemEditorPage(std::optional<OfferItem> item, const Pr
         m_currency = currencyEur();
     }
 
-    connect(m_typeField, &ChoiceField::chosen, this, [this](const QString& value) {
+    connect(m_typeField, &ui::ChoiceField::chosen, this, [this](const QString& value) {
         m_type = value.isEmpty() ? typeMaterial() : value;
         redraw();
     });
-    connect(m_unitChoice, &ChoiceField::chosen, this, [this](const QString& value) {
+    connect(m_unitChoice, &ui::ChoiceField::chosen, this, [this](const QString& value) {
         m_unit->setText(value == otherUnitChoice() ? QString() : value);
         redraw();
         if (value == otherUnitChoice())
             m_unit->edit()->setFocus(Qt::OtherFocusReason);
     });
-    connect(m_currencyField, &ChoiceField::chosen, this, [this](const QString& value) {
+    connect(m_currencyField, &ui::ChoiceField::chosen, this, [this](const QString& value) {
         m_currency = value.isEmpty() ? currencyEur() : value;
         redraw();
     });
@@ -70,19 +70,19 @@ void OfferItemEditorPage::buildForm() {
     connect(m_choose, &QPushButton::clicked, this, [this] { _chooseFromPriceList(); });
     body->addWidget(m_choose);
 
-    m_description = new LineField;
+    m_description = new ui::LineField;
     body->addWidget(m_description);
 
-    m_typeField = new ChoiceField;
+    m_typeField = new ui::ChoiceField;
     m_typeField->addChoice(typeMaterial(), QString());
     m_typeField->addChoice(typeLabor(), QString());
     body->addWidget(m_typeField);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    m_quantity = new LineField;
+    m_quantity = new ui::LineField;
     m_quantity->setDecimal();
-    m_unitChoice = new ChoiceField;
+    m_unitChoice = new ui::ChoiceField;
     for (const QString& unit : listedUnits())
         m_unitChoice->addChoice(unit, QString());
     m_unitChoice->addChoice(otherUnitChoice(), QString());
@@ -90,18 +90,18 @@ void OfferItemEditorPage::buildForm() {
     row->addWidget(m_unitChoice, 1, Qt::AlignTop);
     body->addLayout(row);
 
-    m_unit = new LineField;
+    m_unit = new ui::LineField;
     body->addWidget(m_unit);
 
-    m_currencyField = new ChoiceField;
+    m_currencyField = new ui::ChoiceField;
     m_currencyField->addChoice(currencyEur(), QString());
     m_currencyField->addChoice(currencyBam(), QString());
     body->addWidget(m_currencyField);
 
-    m_price = new LineField;
+    m_price = new ui::LineField;
     m_price->setDecimal();
     body->addWidget(m_price);
-    for (LineField* field : {m_quantity, m_price})
+    for (ui::LineField* field : {m_quantity, m_price})
         connect(field->edit(), &QLineEdit::textChanged, this, &OfferItemEditorPage::showNumberProblems);
 
     m_saveItem = ui::filledButton(ui::icons::save(), QString());
@@ -152,11 +152,8 @@ void OfferItemEditorPage::redraw() {
 }
 
 void OfferItemEditorPage::showNumberProblems() {
-    for (LineField* field : {m_quantity, m_price}) {
-        const QString problem = typedAmountProblem(field->text());
-        field->setNote(problem);
-        field->edit()->setAccessibleDescription(problem);
-    }
+    for (ui::LineField* field : {m_quantity, m_price})
+        field->setNote(typedAmountProblem(field->text()));
 }
 
 QCoro::Task<> OfferItemEditorPage::_chooseFromPriceList() {

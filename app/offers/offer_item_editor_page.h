@@ -13,11 +13,10 @@ class QPushButton;
 namespace merivo {
 
 namespace ui {
-class Navigator;
-}
-
 class ChoiceField;
 class LineField;
+class Navigator;
+} // namespace ui
 
 // The screen on which one line item is typed in or changed, optionally filled from one entry of
 // the price list. It never changes the item it was given; saving returns a new OfferItem.
@@ -58,13 +57,13 @@ private:
     QString m_currency;
 
     QPushButton* m_choose = nullptr;
-    LineField* m_description = nullptr;
-    ChoiceField* m_typeField = nullptr;
-    LineField* m_quantity = nullptr;
-    ChoiceField* m_unitChoice = nullptr;
-    LineField* m_unit = nullptr;
-    ChoiceField* m_currencyField = nullptr;
-    LineField* m_price = nullptr;
+    ui::LineField* m_description = nullptr;
+    ui::ChoiceField* m_typeField = nullptr;
+    ui::LineField* m_quantity = nullptr;
+    ui::ChoiceField* m_unitChoice = nullptr;
+    ui::LineField* m_unit = nullptr;
+    ui::ChoiceField* m_currencyField = nullptr;
+    ui::LineField* m_price = nullptr;
     QPushButton* m_saveItem = nullptr;
     // The form as it stands: what it would save, and the number fields as typed, so that a number
     // that cannot be read yet (it would save as 0) still counts as a change.

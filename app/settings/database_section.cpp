@@ -1,8 +1,7 @@
 #include "database_section.h"
 
-#include "labelled_field.h"
-
 #include "core/catalogue.h"
+#include "ui/form_fields.h"
 #include "ui/section_heading.h"
 
 #include <QCheckBox>
@@ -89,7 +88,7 @@ DatabaseSection::DatabaseSection(platform::DatabaseSettings& service, std::funct
                                                          {m_user, "databaseUser"},
                                                          {m_password, "databasePassword"}};
     for (const auto& [control, labelKey] : controls) {
-        LabelledField* field = labelled(control);
+        ui::LabelledField* field = labelled(control);
         m_fields.append({field, labelKey});
         fields->addWidget(field);
     }
@@ -129,8 +128,8 @@ QLineEdit* DatabaseSection::lineEdit(const QString& text) {
     return line;
 }
 
-LabelledField* DatabaseSection::labelled(QWidget* control) {
-    return new LabelledField(QString(), control);
+ui::LabelledField* DatabaseSection::labelled(QWidget* control) {
+    return new ui::LabelledField(QString(), control);
 }
 
 platform::DatabaseChoice DatabaseSection::formChoice() const {

@@ -17,12 +17,11 @@ class QSpinBox;
 namespace merivo {
 
 namespace ui {
+class LabelledField;
 class SectionHeading;
-}
+} // namespace ui
 
 namespace settings {
-
-class LabelledField;
 
 // The words the settings screen says about a connection attempt, in the current language.
 QString connectionReportText(const platform::ConnectionReport& report);
@@ -50,7 +49,7 @@ public:
 
 private:
     QLineEdit* lineEdit(const QString& text);
-    LabelledField* labelled(QWidget* control);
+    ui::LabelledField* labelled(QWidget* control);
     void showServerFields();
 
     platform::DatabaseSettings& m_service;
@@ -68,7 +67,7 @@ private:
     QLineEdit* m_password = nullptr;
     QCheckBox* m_requireTls = nullptr;
     QLabel* m_passwordHint = nullptr;
-    QList<std::pair<LabelledField*, const char*>> m_fields;
+    QList<std::pair<ui::LabelledField*, const char*>> m_fields;
     QPushButton* m_testButton = nullptr;
     QPushButton* m_useButton = nullptr;
     QLabel* m_verdict = nullptr;

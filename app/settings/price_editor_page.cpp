@@ -1,8 +1,8 @@
 #include "price_editor_page.h"
 
-#include "labelled_field.h"
 #include "ui/buttons.h"
 #include "ui/form_combo_box.h"
+#include "ui/form_fields.h"
 
 #include "core/app_language.h"
 #include "core/catalogue.h"
@@ -55,11 +55,11 @@ PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
 void PriceEditorPage::buildForm() {
     m_name = new QLineEdit;
     setFocusProxy(m_name); // typing starts in the name when the screen opens
-    m_nameField = new settings::LabelledField(QString(), m_name);
+    m_nameField = new ui::LabelledField(QString(), m_name);
     bodyLayout()->addWidget(m_nameField);
 
     m_typeBox = comboBox({typeMaterial(), typeLabor()});
-    m_typeField = new settings::LabelledField(QString(), m_typeBox);
+    m_typeField = new ui::LabelledField(QString(), m_typeBox);
     connect(m_typeBox, &QComboBox::activated, this, [this](int index) {
         const QString value = m_typeBox->itemData(index).toString();
         m_type = value.isEmpty() ? typeMaterial() : value;
@@ -68,14 +68,14 @@ void PriceEditorPage::buildForm() {
     bodyLayout()->addWidget(m_typeField);
 
     m_unitBox = comboBox(listedUnits() << otherUnitChoice());
-    m_unitBoxField = new settings::LabelledField(QString(), m_unitBox);
+    m_unitBoxField = new ui::LabelledField(QString(), m_unitBox);
     connect(m_unitBox, &QComboBox::activated, this, &PriceEditorPage::chooseUnit);
     // The free unit directly under its drop-down, and next after it for the keyboard.
     m_unit = new QLineEdit;
-    m_otherUnitField = new settings::LabelledField(QString(), m_unit);
+    m_otherUnitField = new ui::LabelledField(QString(), m_unit);
 
     m_currencyBox = comboBox({currencyEur(), currencyBam()});
-    m_currencyField = new settings::LabelledField(QString(), m_currencyBox);
+    m_currencyField = new ui::LabelledField(QString(), m_currencyBox);
     connect(m_currencyBox, &QComboBox::activated, this, [this](int index) {
         const QString value = m_currencyBox->itemData(index).toString();
         m_currency = value.isEmpty() ? currencyEur() : value;
@@ -83,7 +83,7 @@ void PriceEditorPage::buildForm() {
     });
     m_price = new QLineEdit;
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_priceField = new settings::LabelledField(QString(), m_price);
+    m_priceField = new ui::LabelledField(QString(), m_price);
     connect(m_price, &QLineEdit::textChanged, this, &PriceEditorPage::showPriceProblem);
 
     auto* right = new QVBoxLayout;
@@ -151,9 +151,7 @@ void PriceEditorPage::redraw() {
 }
 
 void PriceEditorPage::showPriceProblem() {
-    const QString problem = typedAmountProblem(m_price->text());
-    m_priceField->setNote(problem);
-    m_price->setAccessibleDescription(problem);
+    m_priceField->setNote(typedAmountProblem(m_price->text()));
 }
 
 PriceItem PriceEditorPage::formItem() const {

@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace merivo {
 
-namespace settings {
+namespace ui {
 class LabelledField;
 }
 
@@ -54,12 +54,12 @@ private:
     QComboBox* m_typeBox = nullptr;
     QComboBox* m_unitBox = nullptr;
     QComboBox* m_currencyBox = nullptr;
-    settings::LabelledField* m_nameField = nullptr;
-    settings::LabelledField* m_typeField = nullptr;
-    settings::LabelledField* m_unitBoxField = nullptr;
-    settings::LabelledField* m_currencyField = nullptr;
-    settings::LabelledField* m_priceField = nullptr;
-    settings::LabelledField* m_otherUnitField = nullptr;
+    ui::LabelledField* m_nameField = nullptr;
+    ui::LabelledField* m_typeField = nullptr;
+    ui::LabelledField* m_unitBoxField = nullptr;
+    ui::LabelledField* m_currencyField = nullptr;
+    ui::LabelledField* m_priceField = nullptr;
+    ui::LabelledField* m_otherUnitField = nullptr;
     QPushButton* m_saveButton = nullptr;
     // The form as it stands: what it would save, and the number fields as typed, so that a number
     // that cannot be read yet (it would save as 0) still counts as a change.

@@ -1,11 +1,11 @@
 #include "settings_page.h"
 
 #include "database_section.h"
-#include "labelled_field.h"
 #include "logo_preview.h"
 #include "price_settings_card.h"
 #include "ui/buttons.h"
 #include "ui/form_combo_box.h"
+#include "ui/form_fields.h"
 #include "working_copies.h"
 
 #include "core/catalogue.h"
@@ -98,7 +98,7 @@ void SettingsPage::addDatabaseSection(platform::DatabaseSettings& service) {
     bodyLayout()->insertWidget(bodyLayout()->count() - 1, m_databaseSection);
 }
 
-settings::LabelledField* SettingsPage::_field(const QString& text, const char* labelKey, int maxLines) {
+ui::LabelledField* SettingsPage::_field(const QString& text, const char* labelKey, int maxLines) {
     QWidget* input = nullptr;
     if (maxLines == 1) {
         auto* line = new QLineEdit(text);
@@ -115,7 +115,7 @@ settings::LabelledField* SettingsPage::_field(const QString& text, const char* l
         lines->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         input = lines;
     }
-    return new settings::LabelledField(text::trc(labelKey), input);
+    return new ui::LabelledField(text::trc(labelKey), input);
 }
 
 void SettingsPage::buildCompanySection() {
@@ -157,7 +157,7 @@ void SettingsPage::buildLanguageSection() {
         m_languageBox->addItem(languageName(language));
     m_languageBox->setCurrentIndex(languageIndex(m_settings.language));
     connect(m_languageBox, &QComboBox::activated, this, &SettingsPage::chooseLanguage);
-    m_languageField = new settings::LabelledField(QString(), m_languageBox);
+    m_languageField = new ui::LabelledField(QString(), m_languageBox);
     bodyLayout()->addWidget(m_languageField);
 }
 

@@ -23,12 +23,12 @@ class DatabaseSettings;
 class ImagePicker;
 } // namespace platform
 namespace ui {
+class LabelledField;
 class Navigator;
 class SectionHeading;
 } // namespace ui
 namespace settings {
 class DatabaseSection;
-class LabelledField;
 class LogoPreview;
 class PriceSettingsCard;
 } // namespace settings
@@ -76,7 +76,7 @@ private:
     // The JSON form of the settings and price list that saving now would hand back.
     QByteArray wouldSave() const;
     // One labelled text input holding `text`; several lines when `maxLines` is not 1.
-    settings::LabelledField* _field(const QString& text, const char* labelKey, int maxLines = 1);
+    ui::LabelledField* _field(const QString& text, const char* labelKey, int maxLines = 1);
     void buildCompanySection();
     void buildLogoSection();
     void buildLanguageSection();
@@ -96,7 +96,7 @@ private:
 
     struct TextField {
         const char* labelKey;
-        settings::LabelledField* field;
+        ui::LabelledField* field;
     };
     // name, address, oib, phone, email, note
     std::array<TextField, 6> m_fields{};
@@ -107,7 +107,7 @@ private:
     settings::LogoPreview* m_logoPreview = nullptr;
     QPushButton* m_chooseLogoButton = nullptr;
     QToolButton* m_removeLogoButton = nullptr;
-    settings::LabelledField* m_languageField = nullptr;
+    ui::LabelledField* m_languageField = nullptr;
     QComboBox* m_languageBox = nullptr;
     ui::SectionHeading* m_priceHeading = nullptr;
     QToolButton* m_orderButton = nullptr;

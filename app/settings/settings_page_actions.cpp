@@ -1,11 +1,11 @@
 // What the settings screen does: the logo, the price list and saving.
 #include "settings_page.h"
 
-#include "labelled_field.h"
 #include "logo_file.h"
 #include "price_editor_page.h"
 #include "price_order_page.h"
 #include "price_settings_card.h"
+#include "ui/form_fields.h"
 
 #include "core/catalogue.h"
 #include "core/errors.h"
@@ -26,7 +26,7 @@ namespace merivo {
 
 namespace {
 
-QString textOf(const settings::LabelledField* field) {
+QString textOf(const ui::LabelledField* field) {
     if (auto* line = qobject_cast<QLineEdit*>(field->control()))
         return line->text();
     if (auto* lines = qobject_cast<QPlainTextEdit*>(field->control()))

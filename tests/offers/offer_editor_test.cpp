@@ -9,12 +9,12 @@
 #include "core/formatting.h"
 #include "core/offer_totals.h"
 #include "fakes/fake_clock.h"
-#include "offers/form_fields.h"
 #include "offers/multi_price_picker_page.h"
 #include "offers/offer_item_card.h"
 #include "offers/offer_item_editor_page.h"
 #include "offers/totals_card.h"
 #include "support/record_builders.h"
+#include "ui/form_fields.h"
 #include "ui/menu_button.h"
 #include "ui/message_bar.h"
 

@@ -10,14 +10,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace merivo {
+namespace merivo::ui {
+
+// The form fields of every editing screen (offers, items, settings, price entries), so that they
+// look and read alike.
 
 // A form field as the editing screens show it: a small label above the control and an optional
-// note under it. The control carries the label as its accessible name, so screen readers (and
-// the end-to-end tests) find every field by the text the user sees.
+// note under it. The control carries the label as its accessible name and the note as its
+// accessible description, so screen readers (and the end-to-end tests) find every field by the
+// text the user sees.
 class FieldFrame : public QWidget {
     Q_OBJECT
 public:
+    QWidget* control() const { return m_control; }
     void setLabel(const QString& label);
     QString label() const;
     // Hides the label above the control where a heading right above says the same; the control
@@ -37,6 +42,13 @@ private:
     QLabel* m_note;
     QWidget* m_control = nullptr;
     bool m_labelShown = true;
+};
+
+// Any control the screen made itself (a line edit, a drop-down, a spin box …) as a form field.
+class LabelledField : public FieldFrame {
+    Q_OBJECT
+public:
+    LabelledField(const QString& label, QWidget* control, QWidget* parent = nullptr);
 };
 
 // A single-line text field with an optional suffix ("%") and hint (placeholder).
@@ -118,4 +130,4 @@ protected:
     bool hitButton(const QPoint& pos) const override;
 };
 
-} // namespace merivo
+} // namespace merivo::ui

@@ -1,8 +1,8 @@
 #include "form_fields.h"
 
-#include "ui/form_combo_box.h"
-#include "ui/icons.h"
-#include "ui/theme.h"
+#include "form_combo_box.h"
+#include "icons.h"
+#include "theme.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace merivo {
+namespace merivo::ui {
 
 namespace {
 
@@ -94,6 +94,12 @@ void FieldFrame::setNote(const QString& note) {
 
 QString FieldFrame::note() const {
     return m_note->text();
+}
+
+LabelledField::LabelledField(const QString& label, QWidget* control, QWidget* parent)
+    : FieldFrame(parent) {
+    setControl(control);
+    setLabel(label);
 }
 
 LineField::LineField(QWidget* parent)
@@ -241,4 +247,4 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     }
 }
 
-} // namespace merivo
+} // namespace merivo::ui
