@@ -6,7 +6,8 @@
 // character map each time. That was a sixth of each document's time in the whole archive as PDFs
 // (two fonts, 131,072 searches per document), and the answers never change for a loaded font. The
 // tool defines FreeType's FT_Get_Char_Index in its own executable, which the dynamic linker binds
-// Qt's calls to first, and keeps each answer for the face and character map it was asked of.
+// Qt's calls to first: the first question about a face and character map walks the map once and
+// keeps every answer, and the others are read from what was kept.
 // FT_Done_Face is defined too, so that a face that goes away takes its answers with it before its
 // memory can be handed to another face. Qt keeps its FreeType faces per thread, so each thread
 // keeps its own answers and never waits for another.
@@ -49,12 +50,11 @@ DoneFace freetypeDoneFace() {
 }
 
 constexpr FT_ULong codePoints = 0x10000; // the reverse map asks for these
-constexpr FT_UInt unknown = ~FT_UInt(0);
 
 struct Answers {
     FT_Face face = nullptr;
     FT_CharMap charMap = nullptr;
-    std::unique_ptr<FT_UInt[]> glyphs; // `unknown` until asked
+    std::unique_ptr<FT_UInt[]> glyphs; // by code point; 0 where the map has none
 };
 
 // One thread's answers for the faces it used last (a document has two; symbol fonts switch maps).
@@ -71,9 +71,17 @@ struct ThreadAnswers {
         nextToReplace = (nextToReplace + 1) % faces.size();
         if (!answers.glyphs)
             answers.glyphs = std::make_unique<FT_UInt[]>(codePoints);
-        std::fill_n(answers.glyphs.get(), codePoints, unknown);
         answers.face = face;
         answers.charMap = face->charmap;
+        // A font maps a few thousand of the 65,536 code points: walking its map once answers them
+        // all, where searching it for each would cost as much as the reverse map itself.
+        // (FT_Get_First_Char is not used: FreeType would ask it of this very function.)
+        std::fill_n(answers.glyphs.get(), codePoints, FT_UInt(0));
+        answers.glyphs[0] = freetypeCharIndex()(face, 0);
+        FT_UInt glyph = 0;
+        for (FT_ULong code = FT_Get_Next_Char(face, 0, &glyph); glyph != 0 && code < codePoints;
+             code = FT_Get_Next_Char(face, code, &glyph))
+            answers.glyphs[code] = glyph;
         return answers;
     }
 
@@ -108,10 +116,7 @@ extern "C" FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode) {
     thread_local Answers* recent = nullptr;
     if (!recent || recent->face != face || recent->charMap != face->charmap)
         recent = &threadAnswers().of(face);
-    FT_UInt& glyph = recent->glyphs[charcode];
-    if (glyph == unknown)
-        glyph = freetypeCharIndex()(face, charcode);
-    return glyph;
+    return recent->glyphs[charcode];
 }
 
 extern "C" FT_Error FT_Done_Face(FT_Face face) {
