@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace merivo::ui {
@@ -79,7 +80,27 @@ MenuButton::MenuButton(QWidget* parent)
 void MenuButton::showPopupMenu() {
     if (m_menu->isVisible() || m_menu->isEmpty())
         return;
-    m_menu->popup(mapToGlobal(QPoint(0, height())));
+    m_menu->popup(popupPosition());
+}
+
+QPoint MenuButton::popupPosition() const {
+    // Under the part of the button the user sees: a card half scrolled out of its list would
+    // otherwise open the menu under its hidden half, over the bottom bar or below the window.
+    const QRect seen = visibleRegion().boundingRect();
+    const QRect local = seen.isEmpty() ? rect() : seen;
+    const QRect anchor(mapToGlobal(local.topLeft()), local.size());
+    const QWidget* top = window();
+    const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
+    const QSize menu = m_menu->sizeHint();
+
+    QPoint at(anchor.left(), anchor.bottom() + 1);
+    // Above the button when the window has no room below it but has above.
+    if (at.y() + menu.height() > area.bottom() + 1 && anchor.top() - menu.height() >= area.top())
+        at.setY(anchor.top() - menu.height());
+    // Never beyond the window's edges where the menu fits inside it (the screen's edges Qt keeps).
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - menu.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - menu.height())));
+    return at;
 }
 
 } // namespace merivo::ui

@@ -20,6 +20,9 @@ public:
     void showPopupMenu();
 
 private:
+    // Where the menu's top left goes: beside the part of the button in view, inside the window.
+    QPoint popupPosition() const;
+
     QMenu* m_menu;
 };
 

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -264,6 +266,51 @@ TEST_F(SettingsPageTest, PriceCardsShowTheListAndItsMenu) {
     page->_deletePrice(0);
     EXPECT_TRUE(cards().isEmpty());
     EXPECT_TRUE(shows(page, text::trc("newPrice")));
+}
+
+TEST_F(SettingsPageTest, PriceCardMenuOpensBesideThePartOfTheCardInView) {
+    PriceList prices;
+    for (int i = 0; i < 30; ++i)
+        prices.append(price(QByteArray("Entry ").append(QByteArray::number(i)).constData()));
+    open({}, prices);
+    // A window that fits on the (offscreen) screen, so that only the program places the menu.
+    navigator->move(0, 0);
+    navigator->resize(700, 560);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(navigator));
+    QScrollArea* scroll = page->scrollArea();
+    const QWidget* viewport = scroll->viewport();
+    const QRect window(navigator->mapToGlobal(QPoint(0, 0)), navigator->size());
+    const QRect list(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+
+    struct Case {
+        const char* what;
+        int card;
+        // How much of the ⋮ button stays above the list's lower edge.
+        double buttonShown;
+    };
+    for (const Case& c : {Case{"half the button below the list's edge", 20, 0.5},
+                          Case{"the whole card shown at the list's edge", 20, 1.0},
+                          Case{"the second card with the list scrolled to its top", 1, 1.0}}) {
+        SCOPED_TRACE(c.what);
+        ui::MenuButton* button = cards()[c.card]->menuButton();
+        const int buttonTop = button->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        // (A value below the scroll bar's least scrolls to the top.)
+        scroll->verticalScrollBar()->setValue(buttonTop + int(button->height() * c.buttonShown) - viewport->height());
+        QCoreApplication::processEvents();
+
+        button->showPopupMenu();
+        QMenu* menu = button->popupMenu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QRect shown = menu->geometry();
+        const QRect buttonSeen = QRect(button->mapToGlobal(QPoint(0, 0)), button->size()) & list;
+        // Inside the window, and right under or right over what the user sees of the button.
+        EXPECT_TRUE(window.contains(shown)) << shown.y() << " " << shown.height();
+        EXPECT_TRUE(shown.top() == buttonSeen.bottom() + 1 || shown.bottom() + 1 == buttonSeen.top())
+            << "menu " << shown.top() << ".." << shown.bottom() << ", button seen " << buttonSeen.top() << ".."
+            << buttonSeen.bottom();
+        menu->close();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+    }
 }
 
 TEST_F(SettingsPageTest, AddedEntryGoesToTheEndAndAnEditedOneKeepsItsPlace) {
