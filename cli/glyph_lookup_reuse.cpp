@@ -51,10 +51,26 @@ DoneFace freetypeDoneFace() {
 
 constexpr FT_ULong codePoints = 0x10000; // the reverse map asks for these
 
+// The glyphs of the code points a map covers, in blocks of 256 code points; a font covers a few
+// dozen blocks, so the answers take a few kilobytes rather than the quarter of a megabyte a table
+// of every code point would, whose fresh pages cost a single document more than they saved.
 struct Answers {
+    using Block = std::array<FT_UInt, 256>;
     FT_Face face = nullptr;
     FT_CharMap charMap = nullptr;
-    std::unique_ptr<FT_UInt[]> glyphs; // by code point; 0 where the map has none
+    std::array<std::unique_ptr<Block>, codePoints / 256> blocks;
+
+    FT_UInt glyph(FT_ULong code) const {
+        const Block* block = blocks[code >> 8].get();
+        return block ? (*block)[code & 0xFF] : 0;
+    }
+
+    void set(FT_ULong code, FT_UInt glyph) {
+        std::unique_ptr<Block>& block = blocks[code >> 8];
+        if (!block)
+            block = std::make_unique<Block>(Block{});
+        (*block)[code & 0xFF] = glyph;
+    }
 };
 
 // One thread's answers for the faces it used last (a document has two; symbol fonts switch maps).
@@ -69,19 +85,16 @@ struct ThreadAnswers {
         }
         Answers& answers = faces[nextToReplace];
         nextToReplace = (nextToReplace + 1) % faces.size();
-        if (!answers.glyphs)
-            answers.glyphs = std::make_unique<FT_UInt[]>(codePoints);
-        answers.face = face;
-        answers.charMap = face->charmap;
+        answers = Answers{face, face->charmap, {}};
         // A font maps a few thousand of the 65,536 code points: walking its map once answers them
         // all, where searching it for each would cost as much as the reverse map itself.
         // (FT_Get_First_Char is not used: FreeType would ask it of this very function.)
-        std::fill_n(answers.glyphs.get(), codePoints, FT_UInt(0));
-        answers.glyphs[0] = freetypeCharIndex()(face, 0);
+        if (const FT_UInt first = freetypeCharIndex()(face, 0))
+            answers.set(0, first);
         FT_UInt glyph = 0;
         for (FT_ULong code = FT_Get_Next_Char(face, 0, &glyph); glyph != 0 && code < codePoints;
              code = FT_Get_Next_Char(face, code, &glyph))
-            answers.glyphs[code] = glyph;
+            answers.set(code, glyph);
         return answers;
     }
 
@@ -116,7 +129,7 @@ extern "C" FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode) {
     thread_local Answers* recent = nullptr;
     if (!recent || recent->face != face || recent->charMap != face->charmap)
         recent = &threadAnswers().of(face);
-    return recent->glyphs[charcode];
+    return recent->glyph(charcode);
 }
 
 extern "C" FT_Error FT_Done_Face(FT_Face face) {
