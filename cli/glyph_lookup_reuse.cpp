@@ -108,14 +108,15 @@ struct ThreadAnswers {
 
 // Every thread's answers stay reachable from here, so a thread's end leaves nothing unowned; a
 // thread reaches its own through a plain pointer, which stays valid while FreeType is torn down at
-// the thread's end.
+// the thread's end. The list itself is never destroyed: Qt may let go of its faces after the
+// program's own statics are gone.
 ThreadAnswers& threadAnswers() {
     thread_local ThreadAnswers* mine = nullptr;
     if (!mine) {
         static std::mutex mutex;
-        static std::vector<std::unique_ptr<ThreadAnswers>> all;
+        static auto* all = new std::vector<std::unique_ptr<ThreadAnswers>>();
         std::lock_guard lock(mutex);
-        mine = all.emplace_back(std::make_unique<ThreadAnswers>()).get();
+        mine = all->emplace_back(std::make_unique<ThreadAnswers>()).get();
     }
     return *mine;
 }
