@@ -62,7 +62,7 @@ std::optional<QByteArray> readAtMost(QIODevice& device, qint64 limit) {
     QByteArray bytes = device.read(announced);
     // Then whatever is there beyond (a file that grew, a pipe) up to one byte past the limit, which
     // tells a device that holds exactly `limit` bytes from one that holds more.
-    constexpr qint64 chunk = 64 * 1024;
+    constexpr qint64 chunk = qint64{64} * 1024;
     while (bytes.size() <= limit) {
         const QByteArray more = device.read(std::min(limit + 1 - bytes.size(), chunk));
         if (more.isEmpty())
