@@ -14,7 +14,10 @@ using namespace merivo;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
+    // Never destroyed: libFuzzer ends the process through exit(), and a static application would be
+    // destroyed after Qt's own per-thread data, which its font cache still reaches for.
+    static const auto* application = new QGuiApplication(*argc, *argv);
+    (void)application;
     return 0;
 }
 
