@@ -24,8 +24,8 @@ namespace {
 
 // The logo's colours and transparency are 85 to 256 kB; fonts and the like are smaller and differ
 // from document to document. Larger inputs are no logo, and keeping them would double their memory.
-constexpr qsizetype smallestReused = 64 * 1024;
-constexpr qsizetype largestReused = 4 * 1024 * 1024;
+constexpr qsizetype smallestReused = qsizetype{64} * 1024;
+constexpr qsizetype largestReused = qsizetype{4} * 1024 * 1024;
 // The colours and transparency of a logo or two.
 constexpr std::size_t streamsKept = 4;
 
