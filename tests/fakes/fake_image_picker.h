@@ -1,10 +1,10 @@
 #pragma once
 
+#include "held_call.h"
 #include "platform/image_picker.h"
 #include "platform/service_error.h"
 
 #include <QCoroSignal>
-#include <QTimer>
 
 #include <optional>
 
@@ -14,13 +14,11 @@ namespace merivo::test {
 // told to hold its answer until release(), so a test can close the screen while the dialog is up.
 class FakeImagePicker final : public platform::ImagePicker {
 public:
-    FakeImagePicker() { m_gate.setSingleShot(true); }
-
     QCoro::Task<QStringList> pickImages(const platform::ImagePickRequest& request) override {
         requests.append(request);
         if (m_holding) {
             m_holding = false;
-            co_await qCoro(&m_gate, &QTimer::timeout);
+            co_await qCoro(&m_gate, &ReleaseSignal::released);
         }
         if (m_failure)
             throw platform::ServiceError(*std::exchange(m_failure, std::nullopt));
@@ -30,7 +28,8 @@ public:
     void answer(QStringList files) { m_answer = std::move(files); }
     void failNext(const QString& description) { m_failure = description; }
     void holdNext() { m_holding = true; }
-    void release() { m_gate.start(0); }
+    // The held answer comes once the event loop runs.
+    void release() { emit m_gate.released(); }
 
     QList<platform::ImagePickRequest> requests;
 
@@ -38,7 +37,7 @@ private:
     QStringList m_answer;
     std::optional<QString> m_failure;
     bool m_holding = false;
-    QTimer m_gate;
+    ReleaseSignal m_gate;
 };
 
 } // namespace merivo::test

@@ -2,19 +2,28 @@
 
 #include <QCoroSignal>
 #include <QCoroTask>
-#include <QTimer>
+#include <QObject>
 
 namespace merivo::test {
+
+// What a held fake call waits on. Its own signal without arguments: a coroutine cannot wait on
+// QTimer::timeout, whose private-signal argument does not survive the queued connection the wait
+// resumes through (the waiting code is handed a reference to nothing).
+class ReleaseSignal : public QObject {
+    Q_OBJECT
+signals:
+    void released();
+};
 
 // Lets a fake service keep a call waiting until the test releases it, so that a test can look at
 // a screen while the call runs, or close the screen meanwhile.
 class HeldCall {
 public:
-    HeldCall() { m_release.setSingleShot(true); }
     void hold() { m_held = true; }
+    // The waiting call goes on once the event loop runs.
     void release() {
         m_held = false;
-        m_release.start(0);
+        emit m_release.released();
     }
     bool waiting() const { return m_waiting > 0; }
 
@@ -23,13 +32,12 @@ public:
         if (!m_held)
             co_return;
         ++m_waiting;
-        auto released = qCoro(&m_release, &QTimer::timeout);
-        co_await released;
+        co_await qCoro(&m_release, &ReleaseSignal::released);
         --m_waiting;
     }
 
 private:
-    QTimer m_release;
+    ReleaseSignal m_release;
     bool m_held = false;
     int m_waiting = 0;
 };
