@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QShortcut>
 
 namespace merivo::ui {
@@ -22,12 +23,28 @@ Navigator::Navigator(QWidget* parent)
 }
 
 Navigator::~Navigator() {
-    // Pages still open when the window goes away close unanswered; nothing here reacts to that.
-    for (Page* page : pages())
+    // Screens still open when the window goes away close unanswered, and whoever awaits one hears
+    // that now, while the screens and the services they use are still there. The wake-up of push
+    // and pushAndWait is queued on the page, which goes with the navigator: left in the queue it
+    // would be dropped with the page and the waiting code would stay suspended for good. Top-most
+    // first; screens already closed whose wait has not resumed yet (out of the stack, still
+    // children here) are woken the same way.
+    QList<QPointer<Page>> open;
+    for (Page* page : findChildren<Page*>(Qt::FindDirectChildrenOnly)) {
         disconnect(page, nullptr, this, nullptr);
+        if (page != m_root)
+            open.prepend(page);
+    }
+    for (const QPointer<Page>& page : open) {
+        if (!page)
+            continue;
+        page->goBack();
+        QCoreApplication::sendPostedEvents(page, QEvent::MetaCall);
+    }
 }
 
 void Navigator::setRoot(Page* root) {
+    m_root = root;
     root->setBackVisible(false);
     addWidget(root);
     setCurrentWidget(root);

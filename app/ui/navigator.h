@@ -56,6 +56,9 @@ public:
 private:
     void showPage(Page* page);
     void remove(Page* page);
+
+    // The bottom screen; nobody awaits it, so it goes with the navigator.
+    Page* m_root = nullptr;
 };
 
 } // namespace merivo::ui

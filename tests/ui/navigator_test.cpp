@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace merivo::ui;
 
 namespace {
@@ -129,6 +131,30 @@ TEST_F(NavigatorTest, RetranslateReachesEveryOpenPage) {
     EXPECT_EQ(root->retranslations, 1);
     EXPECT_EQ(top->retranslations, 1);
     top->goBack();
+    ASSERT_TRUE(eventually([&] { return outcome.done; })); // before `outcome` goes
+}
+
+// The window goes away with screens open: one still showing, one closed with a result whose
+// caller has not resumed yet. Both callers resume before the navigator is gone (the open one with
+// nothing, the other with its result), and the pages go with it; none is left waiting for good.
+TEST(NavigatorTeardown, CallersOfScreensStillOpenResume) {
+    auto navigator = std::make_unique<Navigator>();
+    navigator->setRoot(new CountingPage);
+    navigator->show();
+    Outcome open, closed;
+    QPointer<ResultPage<int>> openPage = new ResultPage<int>;
+    QPointer<ResultPage<int>> closedPage = new ResultPage<int>;
+    QCoro::Task<> openTask = awaitPush(*navigator, openPage, open);
+    QCoro::Task<> closedTask = awaitPush(*navigator, closedPage, closed);
+    closedPage->finishWith(7); // its caller resumes only once the event loop runs
+
+    navigator.reset();
+    EXPECT_TRUE(open.done);
+    EXPECT_EQ(open.value, std::nullopt);
+    EXPECT_TRUE(closed.done);
+    EXPECT_EQ(closed.value, 7);
+    EXPECT_TRUE(openPage.isNull());
+    EXPECT_TRUE(closedPage.isNull());
 }
 
 TEST(PageMessages, AMessageShowsAndGoesAwayByItself) {
