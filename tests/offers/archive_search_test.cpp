@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -308,9 +309,11 @@ TEST_F(ArchiveSearchTest, KeyboardFindsTheFieldClearsItAndMovesOnToTheList) {
 
     field->setFocus();
     field->clear();
+    const QPointer<ArchivePage> archive(page);
     QTest::keyClick(field, Qt::Key_Escape); // an empty field lets Esc go back
     ScreenHarness::settle();
-    EXPECT_TRUE(page->isFinished());
+    EXPECT_TRUE(archive.isNull()); // closed, and deleted by the screen that opened it
+    EXPECT_EQ(harness.navigator().pages().size(), 1);
 }
 
 TEST_F(ArchiveSearchTest, StatusAndDuplicateFromTheCardMenuAreFoundAtOnce) {
