@@ -100,9 +100,7 @@ platform::StoreChanges copyOf(const platform::StoredRecords& records) {
         row.revision = 0;
         changes.offers.append(row);
     }
-    changes.prices.emplace();
-    for (qsizetype i = 0; i < records.prices.size(); ++i)
-        changes.prices->append({static_cast<int>(i), records.prices[i]});
+    changes.prices = records.prices;
     changes.settings = records.settings;
     changes.keepsNumbers = true;
     return changes;

@@ -41,10 +41,15 @@ struct OfferRow {
     OfferColumns columns;
 };
 
-// One entry of the price list, at its place in the list (0 is the first).
+// One entry of the price list. A store keeps the entries in list order.
 struct PriceRow {
-    int position = 0;
-    QByteArray json;
+    // The entry's key, made by the program when the entry is first stored (a UUID text). It is not
+    // part of the entry's JSON form and never shown; it stays through editing and reordering, so a
+    // save changes the entries it changed, whatever others inserted or removed meanwhile.
+    QString id;
+    QByteArray json; // the entry's stored JSON form, byte for byte
+
+    friend bool operator==(const PriceRow&, const PriceRow&) = default;
 };
 
 // A stored text that could not be read. It is kept, unchanged, with the reason and the time, so
@@ -68,7 +73,7 @@ struct LegacyTexts {
 struct StoredRecords {
     QList<OfferRow> offers;             // in list order
     std::optional<QByteArray> settings; // nothing when never written
-    QList<QByteArray> prices;           // in list order
+    QList<PriceRow> prices;             // in list order
     std::optional<LegacyTexts> legacy;  // only for a store still in the earlier layout
     QStringList notices;                // what the user should know though the load succeeded (a backup not written)
 };
@@ -120,10 +125,16 @@ private:
 // The changes one write brings. A store applies all of them in one transaction: afterwards
 // either all are kept or none is.
 struct StoreChanges {
-    QList<OfferRow> offers;                // new or changed rows (id, position, revision replaced, json, columns)
-    QStringList deletedOffers;             // ids; removing a row that is not there is no error
-    std::optional<QList<PriceRow>> prices; // these entries are written ...
-    int priceCount = -1;                   // ... and entries at and after this position go (-1: none)
+    QList<OfferRow> offers;    // new or changed rows (id, position, revision replaced, json, columns)
+    QStringList deletedOffers; // ids; removing a row that is not there is no error
+    // The whole price list to store, in order: stored entries not in it go, and only entries whose
+    // text or place differ are written. Nothing: the price list is left as it is.
+    std::optional<QList<PriceRow>> prices;
+    // Given the price list stored now, what to write in place of `prices`: a store that other
+    // programs write as well asks it inside the write, with their price writes held off, so an
+    // entry they added, changed or removed meanwhile and this program did not keeps what they did.
+    // Empty: `prices` is written as it is.
+    std::function<QList<PriceRow>(const QList<PriceRow>& stored)> pricesOverStored;
     std::optional<QByteArray> settings;
     // Given the settings stored now, what to write in place of `settings`: a store that other
     // programs write as well asks it inside the write, so a field they changed meanwhile and this
@@ -138,8 +149,8 @@ struct StoreChanges {
     bool keepsNumbers = false;
 
     bool isEmpty() const {
-        return offers.isEmpty() && deletedOffers.isEmpty() && !prices && priceCount < 0 && !settings &&
-               setAside.isEmpty() && !completesMigration;
+        return offers.isEmpty() && deletedOffers.isEmpty() && !prices && !settings && setAside.isEmpty() &&
+               !completesMigration;
     }
 };
 

@@ -25,7 +25,9 @@ JsonObject PriceItem::toJson() const {
 }
 
 PriceItem copyOf(const PriceItem& entry) {
-    return json::copyRecord(entry, fields);
+    PriceItem copy = json::copyRecord(entry, fields);
+    copy.id = entry.id; // the store's key is not stored in the JSON form: the copy is the same entry
+    return copy;
 }
 
 PriceItem PriceItem::fromJson(const QJsonObject& object) {

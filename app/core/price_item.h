@@ -20,6 +20,9 @@ struct PriceItem {
     double quantity = 1; // the quantity an offer item made from this entry gets
     double price = 0;
     QString currency = QStringLiteral("EUR");
+    // The entry's key in the store (see row_ids.h), kept through editing and reordering; not part
+    // of the JSON form. Empty for an entry never given one.
+    QString id;
 
     JsonObject toJson() const;
     static PriceItem fromJson(const QJsonObject& object);

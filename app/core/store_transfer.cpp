@@ -1,11 +1,11 @@
 #include "store_transfer.h"
 
 #include "offer_rows.h"
+#include "row_ids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUuid>
 
 namespace merivo {
 
@@ -21,7 +21,7 @@ platform::StoredRecords recordsOf(const platform::LegacyTexts& legacy, QList<Unr
     if (decoded.settings)
         records.settings = recordText(*decoded.settings);
     for (const PriceItem& entry : decoded.prices)
-        records.prices.append(recordText(entry));
+        records.prices.append({QString(), recordText(entry)});
     return records;
 }
 
@@ -38,8 +38,8 @@ ExportedState exportState(const platform::StoredRecords& stored) {
             offers.append(recordText(*offer));
     }
     QList<QByteArray> prices;
-    for (const QByteArray& text : records.prices) {
-        if (const std::optional<PriceItem> entry = decodeStoredPrice(text, exported.leftOut))
+    for (const platform::PriceRow& row : records.prices) {
+        if (const std::optional<PriceItem> entry = decodeStoredPrice(row.json, exported.leftOut))
             prices.append(recordText(*entry));
     }
     std::optional<CompanySettings> settings;
@@ -89,11 +89,11 @@ platform::StoreChanges replacementChanges(const platform::StoredRecords& current
     for (const platform::OfferRow& row : current.offers)
         changes.deletedOffers.append(row.id);
     for (qsizetype i = 0; i < imported.offers.size(); ++i)
-        changes.offers.append(offerRow(QUuid::createUuid().toString(QUuid::WithoutBraces), i, 0, *imported.offers[i]));
+        changes.offers.append(offerRow(newRowId(), i, 0, *imported.offers[i]));
+    // The whole list replaces the stored one: every entry comes in as a new one.
     changes.prices.emplace();
-    for (qsizetype i = 0; i < imported.prices.size(); ++i)
-        changes.prices->append({static_cast<int>(i), recordText(imported.prices[i])});
-    changes.priceCount = static_cast<int>(imported.prices.size());
+    for (const PriceItem& entry : imported.prices)
+        changes.prices->append({newRowId(), recordText(entry)});
     changes.settings = recordText(imported.settings);
     changes.completesMigration = current.legacy.has_value();
     changes.keepsNumbers = true;

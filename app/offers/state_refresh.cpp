@@ -105,11 +105,13 @@ StateStorage::Refreshed StateStorage::refreshOnWorker(const QString& table) {
     }
     if (records.prices != m_state.storedPrices && !m_state.prices) {
         refreshed.prices.emplace();
-        for (const QByteArray& text : records.prices) {
-            if (std::optional<PriceItem> entry = decodeStoredPrice(text, unreadable))
+        for (const platform::PriceRow& row : records.prices) {
+            if (std::optional<PriceItem> entry = decodeStoredPrice(row.json, unreadable)) {
+                entry->id = row.id;
                 refreshed.prices->append(std::move(*entry));
+            }
         }
-        refreshed.priceTexts = records.prices;
+        refreshed.priceRows = records.prices;
     }
     return refreshed;
 }
@@ -158,25 +160,25 @@ std::optional<StateStorage::Adopted> StateStorage::adoptRefreshed(const OfferLis
         adopted.offers = current;
     }
     std::optional<QByteArray> settingsText;
-    std::optional<QList<QByteArray>> priceTexts;
+    std::optional<QList<platform::PriceRow>> priceRows;
     if (takeRecords) {
         adopted.settings = refreshed.settings;
         settingsText = refreshed.settingsText;
         adopted.prices = refreshed.prices;
         if (refreshed.prices)
-            priceTexts = refreshed.priceTexts;
+            priceRows = refreshed.priceRows;
     }
     // What the list now shows is what this program knows as stored: later writes name these
     // revisions. Queued behind every change handed over before, as the change count ensured.
-    m_worker.start([this, revisions, gone, settingsText, priceTexts] {
+    m_worker.start([this, revisions, gone, settingsText, priceRows] {
         for (auto it = revisions.cbegin(); it != revisions.cend(); ++it)
             m_state.revisions.insert(it.key(), it.value());
         for (const QString& id : gone)
             m_state.revisions.remove(id);
         if (settingsText)
             m_state.storedSettings = settingsText;
-        if (priceTexts)
-            m_state.storedPrices = *priceTexts;
+        if (priceRows)
+            m_state.storedPrices = *priceRows;
     });
     return adopted;
 }

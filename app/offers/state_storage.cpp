@@ -2,24 +2,16 @@
 
 #include "core/offer_numbering.h"
 #include "core/offer_rows.h"
+#include "core/row_ids.h"
 #include "core/settings_merge.h"
 
 #include <QMutexLocker>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace merivo {
 
 using platform::StoreChanges;
 using platform::StoreResult;
-
-namespace {
-
-QString newRowId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-} // namespace
 
 StateStorage::StateStorage(platform::StateStore& store)
     : m_store(store) {
@@ -67,8 +59,8 @@ QFuture<std::optional<StateStorage::Overview>> StateStorage::loadOverview() {
         // Read as the whole load reads them, so the counts and the language do not change when
         // it arrives; what cannot be read is reported by the whole load.
         QList<UnreadableEntry> unreadable;
-        for (const QByteArray& text : records.prices)
-            overview.prices += decodeStoredPrice(text, unreadable).has_value() ? 1 : 0;
+        for (const platform::PriceRow& row : records.prices)
+            overview.prices += decodeStoredPrice(row.json, unreadable).has_value() ? 1 : 0;
         if (records.settings) {
             if (std::optional<CompanySettings> settings = decodeStoredSettings(*records.settings, unreadable))
                 overview.language = settings->language;
@@ -118,6 +110,8 @@ void StateStorage::adoptLegacy(const platform::LegacyTexts& legacy, LoadResult& 
     }
     if (loaded.state.settings)
         m_state.settings = loaded.state.settings;
+    for (PriceItem& entry : loaded.state.prices)
+        entry.id = newRowId();
     m_state.prices = loaded.state.prices;
     for (const UnreadableEntry& entry : loaded.state.unreadable)
         m_state.setAside.append({entry.key, entry.text, entry.reason, QString()});
@@ -147,9 +141,11 @@ void StateStorage::adoptRows(platform::StoredRecords& records, LoadResult& loade
         state.settings = decodeStoredSettings(*records.settings, state.unreadable);
         m_state.storedSettings = records.settings;
     }
-    for (const QByteArray& text : records.prices) {
-        if (std::optional<PriceItem> entry = decodeStoredPrice(text, state.unreadable))
+    for (const platform::PriceRow& row : records.prices) {
+        if (std::optional<PriceItem> entry = decodeStoredPrice(row.json, state.unreadable)) {
+            entry->id = row.id;
             state.prices.append(std::move(*entry));
+        }
     }
     m_state.storedPrices = records.prices;
     for (qsizetype i = unreadableBefore; i < state.unreadable.size(); ++i) {
@@ -219,6 +215,13 @@ QFuture<StateStorage::SaveOutcome> StateStorage::settingsChanged(const CompanySe
     return submit([settings, prices](WorkerState& state) {
         state.settings = settings;
         state.prices = prices;
+        // Each entry is one row: one without an id, or with the id of an entry before it, is new.
+        QSet<QString> ids;
+        for (PriceItem& entry : *state.prices) {
+            if (entry.id.isEmpty() || ids.contains(entry.id))
+                entry.id = newRowId();
+            ids.insert(entry.id);
+        }
     });
 }
 
@@ -262,9 +265,9 @@ QFuture<StateStorage::SaveOutcome> StateStorage::resolveConflict(const OfferConf
 }
 
 // Everything pending goes in one write. Only what differs from what is stored is written: an
-// offer its row, the price list the entries that changed. An offer the store refuses because of
-// what others did meanwhile is settled (renumbered, stored again as new, or held for the user's
-// choice) and the rest is written without it.
+// offer its row, the price list the entries added, changed or removed here. An offer the store
+// refuses because of what others did meanwhile is settled (renumbered, stored again as new, or
+// held for the user's choice) and the rest is written without it.
 StateStorage::SaveOutcome StateStorage::writePending() {
     SaveOutcome outcome;
     // Each round settles one refused offer; a store refusing more than this is reported.
@@ -275,19 +278,17 @@ StateStorage::SaveOutcome StateStorage::writePending() {
         changes.deletedOffers = QStringList(m_state.deletedOffers.cbegin(), m_state.deletedOffers.cend());
         for (auto it = m_state.offers.cbegin(); it != m_state.offers.cend(); ++it)
             changes.offers.append(offerRow(it.key(), it->position, m_state.revisions.value(it.key(), 0), *it->offer));
-        QList<QByteArray> priceTexts;
+        QList<platform::PriceRow> priceRows;
         if (m_state.prices) {
-            changes.prices.emplace();
             for (const PriceItem& entry : *m_state.prices)
-                priceTexts.append(recordText(entry));
-            for (qsizetype i = 0; i < priceTexts.size(); ++i) {
-                if (i >= m_state.storedPrices.size() || m_state.storedPrices[i] != priceTexts[i])
-                    changes.prices->append({static_cast<int>(i), priceTexts[i]});
+                priceRows.append({entry.id, recordText(entry)});
+            if (priceRows != m_state.storedPrices) {
+                changes.prices = priceRows;
+                changes.pricesOverStored = [base = m_state.storedPrices,
+                                            mine = priceRows](const QList<platform::PriceRow>& stored) {
+                    return priceListOverStored(base, mine, stored);
+                };
             }
-            if (priceTexts.size() < m_state.storedPrices.size())
-                changes.priceCount = static_cast<int>(priceTexts.size());
-            if (changes.prices->isEmpty())
-                changes.prices.reset();
         }
         std::optional<QByteArray> settingsText;
         if (m_state.settings) {
@@ -314,8 +315,10 @@ StateStorage::SaveOutcome StateStorage::writePending() {
             m_state.revisions.insert(row.id, row.revision + 1);
         for (const QString& id : changes.deletedOffers)
             m_state.revisions.remove(id);
+        // What the working list holds is what later saves are compared with; what others stored
+        // meanwhile reaches the list through the refresh.
         if (m_state.prices)
-            m_state.storedPrices = priceTexts;
+            m_state.storedPrices = priceRows;
         if (settingsText)
             m_state.storedSettings = settingsText;
         m_state.migrationPending = false;

@@ -85,6 +85,8 @@ public:
     // `edited` took the place of `previous` in the list.
     QFuture<SaveOutcome> offerReplaced(const OfferPtr& previous, const OfferPtr& edited);
     QFuture<SaveOutcome> offerDeleted(const OfferPtr& offer);
+    // The price entries are stored by their ids: an entry without one is a new entry. Only what
+    // this program changed is written over what others stored meanwhile (see priceListOverStored).
     QFuture<SaveOutcome> settingsChanged(const CompanySettings& settings, const PriceList& prices);
     // Writes whatever is still pending.
     QFuture<SaveOutcome> retry();
@@ -107,7 +109,7 @@ public:
         std::optional<CompanySettings> settings;  // changed elsewhere and not here
         std::optional<QByteArray> settingsText;
         std::optional<PriceList> prices; // changed elsewhere and not here
-        QList<QByteArray> priceTexts;
+        QList<platform::PriceRow> priceRows;
         std::optional<QString> failure; // the store could not be read
         quint64 changeCount = 0;        // changes handed over when the refresh was asked for
     };
@@ -152,8 +154,8 @@ private:
     // What the worker knows of the store and what it still has to write. Touched on the worker only.
     struct WorkerState {
         std::optional<QString> readFailure = QStringLiteral("the stored data has not been read yet");
-        QHash<QString, qint64> revisions; // stored offers by id
-        QList<QByteArray> storedPrices;
+        QHash<QString, qint64> revisions;       // stored offers by id
+        QList<platform::PriceRow> storedPrices; // the price list as last read or written here
         std::optional<QByteArray> storedSettings;
         bool migrationPending = false;
         QHash<QString, PendingOffer> offers;

@@ -10,6 +10,7 @@
 #include "core/item_vocabulary.h"
 #include "core/json_value.h"
 #include "core/number_reading.h"
+#include "core/row_ids.h"
 #include "ui/icons.h"
 
 #include <QComboBox>
@@ -36,6 +37,7 @@ QComboBox* comboBox(const QStringList& values) {
 PriceEditorPage::PriceEditorPage(std::optional<PriceItem> item, QWidget* parent)
     : ResultPage(parent)
     , m_isNew(!item)
+    , m_id(item ? item->id : newRowId())
     , m_quantity(item ? displayDecimal(shortestDecimal(item->quantity)) : QStringLiteral("1"))
     , m_type(item ? item->type : typeMaterial())
     , m_currency(itemCurrencyToEdit(item ? item->currency : currencyEur(), currentAppLanguage)) {
@@ -156,6 +158,7 @@ void PriceEditorPage::showPriceProblem() {
 
 PriceItem PriceEditorPage::formItem() const {
     PriceItem item;
+    item.id = m_id;
     item.name = m_name->text().trimmed();
     item.type = m_type;
     const QString unit = m_unit->text().trimmed();

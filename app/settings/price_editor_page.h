@@ -16,7 +16,8 @@ class LabelledField;
 }
 
 // Types in or changes one entry of the price list: name, type, unit, currency and price. It never
-// changes the entry it was given; saving closes it with a new PriceItem, back with none.
+// changes the entry it was given; saving closes it with the entry as typed (the same entry, under
+// the same id), back with none.
 class PriceEditorPage : public ui::ResultPage<PriceItem> {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     void chooseUnit(int index);
 
     const bool m_isNew;
+    const QString m_id; // the entry's store key, kept through editing; a new entry gets its own
     // The default quantity is not shown here: it is carried through an edit unchanged.
     QString m_quantity;
     QString m_type;

@@ -18,8 +18,10 @@ class ServerChangeListener;
 // The program's state on the firm's shared PostgreSQL server: the same rows as the local SQLite
 // store (`offers`, `prices`, `settings`, `set_aside`), made and brought up to date at first use.
 // Several programs write at once: an offer row is written only over the revision it was read at
-// (else a Conflict naming who changed it), and a new offer's number is checked against everyone's
-// inside the transaction that stores it. A lost connection is opened again at the next call.
+// (else a Conflict naming who changed it), a new offer's number is checked against everyone's
+// inside the transaction that stores it, and the settings and the price list are merged with what
+// is stored as the change asks, while no colleague's write of them can slip in between (the last
+// save wins per field and per price entry). A lost connection is opened again at the next call.
 class PostgresStateStore final : public platform::StateStore {
 public:
     // With an empty `password` libpq takes it from ~/.pgpass.

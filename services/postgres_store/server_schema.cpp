@@ -37,6 +37,17 @@ const QList<SchemaStep> steps = {
          "CREATE TRIGGER settings_announce AFTER INSERT OR UPDATE OR DELETE ON settings "
          "FOR EACH STATEMENT EXECUTE FUNCTION merivo_announce_change()",
      }},
+    // Price entries keyed by id, with their place as a column: a colleague's insertion or removal
+    // moves the places, never which entry a save writes. Existing entries get ids in their order.
+    {2,
+     {
+         "ALTER TABLE prices ADD COLUMN id text",
+         "UPDATE prices SET id = gen_random_uuid()::text",
+         "ALTER TABLE prices DROP CONSTRAINT prices_pkey",
+         "ALTER TABLE prices ALTER COLUMN id SET NOT NULL",
+         "ALTER TABLE prices ADD PRIMARY KEY (id)",
+         "CREATE INDEX prices_in_list_order ON prices(position)",
+     }},
 };
 
 bool hasVersionTable(QSqlDatabase& db) {

@@ -2,10 +2,13 @@
 
 #include "server_connection.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
 
 namespace merivo::services::server {
 
@@ -150,20 +153,50 @@ void writeOffers(QSqlDatabase& db, const QList<platform::OfferRow>& rows, const 
     }
 }
 
+// Held for the rest of a transaction that writes the price list: a colleague's entry added
+// meanwhile is a row no FOR UPDATE could lock, so price writes take turns instead.
+constexpr qint64 pricesLockKey = 0x4D657269766F03; // "Merivo" 3
+
+// The stored price list becomes the one the changes name, merged with what is stored now; only
+// entries whose text or place differ are written.
 void writePrices(QSqlDatabase& db, const platform::StoreChanges& changes) {
+    if (!changes.prices)
+        return;
     QSqlQuery query(db);
-    if (changes.prices) {
-        prepareStatement(query, QStringLiteral("INSERT INTO prices(position, json) VALUES(?, ?) "
-                                               "ON CONFLICT(position) DO UPDATE SET json = excluded.json"));
-        for (const platform::PriceRow& row : *changes.prices) {
-            query.bindValue(0, row.position);
-            query.bindValue(1, QString::fromUtf8(row.json));
+    prepareStatement(query, QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+    query.addBindValue(pricesLockKey);
+    runStatement(query);
+    query.setForwardOnly(true);
+    prepareStatement(query, QStringLiteral("SELECT id, position, json FROM prices ORDER BY position, id"));
+    runStatement(query);
+    QList<platform::PriceRow> stored;
+    QHash<QString, std::pair<qint64, QByteArray>> storedById;
+    while (query.next()) {
+        stored.append({query.value(0).toString(), query.value(2).toString().toUtf8()});
+        storedById.insert(stored.last().id, {query.value(1).toLongLong(), stored.last().json});
+    }
+    const QList<platform::PriceRow> target =
+        changes.pricesOverStored ? changes.pricesOverStored(stored) : *changes.prices;
+    QSet<QString> kept;
+    for (const platform::PriceRow& row : target)
+        kept.insert(row.id);
+    prepareStatement(query, QStringLiteral("DELETE FROM prices WHERE id = ?"));
+    for (const platform::PriceRow& row : std::as_const(stored)) {
+        if (!kept.contains(row.id)) {
+            query.bindValue(0, row.id);
             runStatement(query);
         }
     }
-    if (changes.priceCount >= 0) {
-        prepareStatement(query, QStringLiteral("DELETE FROM prices WHERE position >= ?"));
-        query.addBindValue(changes.priceCount);
+    prepareStatement(query, QStringLiteral("INSERT INTO prices(id, position, json) VALUES(?, ?, ?) ON CONFLICT(id) "
+                                           "DO UPDATE SET position = excluded.position, json = excluded.json"));
+    for (qsizetype position = 0; position < target.size(); ++position) {
+        const platform::PriceRow& row = target[position];
+        const auto found = storedById.constFind(row.id);
+        if (found != storedById.cend() && found->first == position && found->second == row.json)
+            continue;
+        query.bindValue(0, row.id);
+        query.bindValue(1, static_cast<int>(position));
+        query.bindValue(2, QString::fromUtf8(row.json));
         runStatement(query);
     }
 }
@@ -234,10 +267,10 @@ platform::StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
     runStatement(query);
     if (query.next())
         records.settings = query.value(0).toString().toUtf8();
-    prepareStatement(query, QStringLiteral("SELECT json FROM prices ORDER BY position"));
+    prepareStatement(query, QStringLiteral("SELECT id, json FROM prices ORDER BY position, id"));
     runStatement(query);
     while (query.next())
-        records.prices.append(query.value(0).toString().toUtf8());
+        records.prices.append({query.value(0).toString(), query.value(1).toString().toUtf8()});
     return records;
 }
 

@@ -22,10 +22,10 @@ struct NumberTaken {
 };
 
 // Writes the changes inside the caller's transaction. New offers' numbers are checked against
-// everyone's, except while a store of the earlier layout is brought over as it was. `author` is stored with each offer
-// row
-// ("ana@laptop-ured"). Throws ServerConnectionFailure, Conflict or NumberTaken; the caller rolls
-// back.
+// everyone's, except while a store of the earlier layout is brought over as it was; the price list
+// and the settings are merged with what is stored when the changes ask so. `author` is stored
+// with each offer row ("ana@laptop-ured"). Throws ServerConnectionFailure, Conflict or
+// NumberTaken; the caller rolls back.
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QString& author);
 
 // Everything stored, in list order, as one consistent read; the offers' JSON forms only when

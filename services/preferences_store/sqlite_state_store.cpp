@@ -40,7 +40,7 @@ const char* const schema[] = {
     "CREATE INDEX IF NOT EXISTS offers_by_number ON offers(number)",
     // The earlier index of the list order, which the one above replaces.
     "DROP INDEX IF EXISTS offers_in_list_order",
-    "CREATE TABLE IF NOT EXISTS prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS prices(id TEXT PRIMARY KEY, position INTEGER NOT NULL, json TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
     ("CREATE TABLE IF NOT EXISTS set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
      "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)"),
@@ -62,7 +62,7 @@ QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     return rows;
 }
 
-StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
+StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson, int version) {
     StoredRecords records;
     records.offers = readOffers(db, withOfferJson);
     QSqlQuery query(db);
@@ -70,9 +70,15 @@ StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson) {
     sqlite::run(query, QStringLiteral("SELECT CAST(json AS BLOB) FROM settings WHERE id = 1"));
     if (query.next())
         records.settings = query.value(0).toByteArray();
-    sqlite::run(query, QStringLiteral("SELECT CAST(json AS BLOB) FROM prices ORDER BY position"));
-    while (query.next())
-        records.prices.append(query.value(0).toByteArray());
+    if (version < SqliteStateStore::schemaVersion) {
+        // Entries keyed by their place get the ids the first write will store them under.
+        sqlite::run(query, QStringLiteral("SELECT position, CAST(json AS BLOB) FROM prices ORDER BY position"));
+        while (query.next())
+            records.prices.append(
+                {sqlite::positionalPriceId(query.value(0).toLongLong()), query.value(1).toByteArray()});
+        return records;
+    }
+    records.prices = sqlite::readPrices(db);
     return records;
 }
 
@@ -178,10 +184,10 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
                                 QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
         // One read transaction: the rows come from one moment, whatever else reads or backs up.
         sqlite::exec(db, "BEGIN");
-        if (version < schemaVersion)
+        if (version < firstRowsVersion)
             records.legacy = withOfferJson ? readLegacy(db) : platform::LegacyTexts{};
         else
-            records = readRecords(db, withOfferJson);
+            records = readRecords(db, withOfferJson, version);
         sqlite::exec(db, "COMMIT");
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
@@ -213,7 +219,7 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
     if (!opened.ok())
         return StoreProblem{StoreProblem::Kind::Unreadable, opened.problem().description};
     try {
-        if (sqlite::userVersion(opened.value()) != schemaVersion)
+        if (sqlite::userVersion(opened.value()) < firstRowsVersion)
             return StoreProblem{StoreProblem::Kind::Unreadable,
                                 QStringLiteral("the store has not been brought up to date")};
         return readOffers(opened.value(), false);
@@ -230,7 +236,8 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
     if (!opened.ok())
         return StoreProblem{StoreProblem::Kind::WriteRefused, opened.problem().description};
     QSqlDatabase& db = opened.value();
-    bool migrating = false;
+    bool migrating = false; // from one JSON text per key
+    bool upgrading = false; // from price entries keyed by their place
     try {
         if (created)
             sqlite::exec(db, "PRAGMA journal_mode=WAL");
@@ -238,20 +245,24 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
         if (version > schemaVersion)
             return StoreProblem{StoreProblem::Kind::WriteRefused,
                                 QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
-        if (version < schemaVersion) {
-            // Nothing is written over a store in the earlier layout except its migration, which
-            // first puts a copy of the file as it is into the backups.
+        if (version < firstRowsVersion) {
+            // Nothing is written over a store in the earlier layout except its migration.
             if (!changes.completesMigration)
                 return StoreProblem{StoreProblem::Kind::WriteRefused,
                                     QStringLiteral("the stored data in the earlier layout has not been read yet")};
-            const StoreResult<QString> backup =
-                writeBackup(db, backupFolder(), BackupOccasion::BeforeMigration, m_now());
-            if (!backup.ok())
-                return StoreProblem{StoreProblem::Kind::WriteRefused, backup.problem().description};
             migrating = true;
         } else if (changes.completesMigration && !created) {
             return StoreProblem{StoreProblem::Kind::Conflict,
                                 QStringLiteral("the store was brought up to date meanwhile")};
+        } else {
+            upgrading = version < schemaVersion;
+        }
+        // A store changes its layout only after a copy of the file as it is went into the backups.
+        if (migrating || upgrading) {
+            const StoreResult<QString> backup =
+                writeBackup(db, backupFolder(), BackupOccasion::BeforeMigration, m_now());
+            if (!backup.ok())
+                return StoreProblem{StoreProblem::Kind::WriteRefused, backup.problem().description};
         }
         if (const int limit = m_pageLimit.load(); limit >= 0)
             sqlite::exec(db, QStringLiteral("PRAGMA max_page_count = %1")
@@ -262,15 +273,17 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
         // The first write of a run also brings the tables and indexes of a store written by an
         // earlier version of this layout up to date.
         const bool schemaChecked = m_schemaChecked.load();
-        if (created || migrating || !schemaChecked) {
+        if (upgrading)
+            sqlite::givePricesIds(db);
+        if (created || migrating || upgrading || !schemaChecked) {
             for (const char* statement : schema)
                 sqlite::exec(db, statement);
         }
         sqlite::writeChanges(db, changes, QDateTime::currentDateTimeUtc());
         if (migrating)
             sqlite::exec(db, "DROP TABLE IF EXISTS preferences");
-        if (created || migrating)
-            sqlite::exec(db, "PRAGMA user_version=2");
+        if (created || migrating || upgrading)
+            sqlite::exec(db, QStringLiteral("PRAGMA user_version=%1").arg(schemaVersion).toLatin1().constData());
         sqlite::exec(db, "COMMIT");
         m_schemaChecked = true;
     } catch (const Conflict& conflict) {

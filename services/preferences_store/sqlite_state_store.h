@@ -14,13 +14,16 @@ class QSqlDatabase;
 namespace merivo::services {
 
 // The program's state in one SQLite file (WAL journal, synchronous=FULL): a row per offer in
-// `offers`, per price entry in `prices`, the settings in the one row of `settings`, and the
-// texts that could not be read in `set_aside`. `PRAGMA user_version` is 2. A file in the earlier
-// layout (`preferences(key, value)` with one JSON text per key) is read as such and becomes the
-// current layout with the first write, after a copy of it was put into the backups folder.
+// `offers`, per price entry in `prices` (by id, with its place in the list), the settings in the
+// one row of `settings`, and the texts that could not be read in `set_aside`. `PRAGMA
+// user_version` is 3. A file in the earlier layout (`preferences(key, value)` with one JSON text
+// per key), or of version 2 (price entries keyed by their place), is read as such and becomes
+// the current layout with the first write, after a copy of it was put into the backups folder.
 class SqliteStateStore final : public platform::StateStore {
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
+    // The first version with a row per record; older files hold one JSON text per key.
+    static constexpr int firstRowsVersion = 2;
 
     // `databasePath` is the file; its folder is created on the first write.
     explicit SqliteStateStore(QString databasePath);

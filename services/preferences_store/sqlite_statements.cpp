@@ -1,8 +1,13 @@
 #include "sqlite_statements.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
+
+#include <utility>
 
 namespace merivo::services::sqlite {
 
@@ -148,20 +153,42 @@ void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& c
     }
 }
 
+// The stored price list becomes the one the changes name; only entries whose text or place differ
+// are written.
 void writePrices(QSqlDatabase& db, const platform::StoreChanges& changes) {
+    if (!changes.prices)
+        return;
     QSqlQuery query(db);
-    if (changes.prices) {
-        query.prepare(QStringLiteral("INSERT INTO prices(position, json) VALUES(?, ?) "
-                                     "ON CONFLICT(position) DO UPDATE SET json = excluded.json"));
-        for (const platform::PriceRow& row : *changes.prices) {
-            query.bindValue(0, row.position);
-            query.bindValue(1, text(QString::fromUtf8(row.json)));
+    query.setForwardOnly(true);
+    run(query, QStringLiteral("SELECT id, position, CAST(json AS BLOB) FROM prices ORDER BY position, id"));
+    QList<platform::PriceRow> stored;
+    QHash<QString, std::pair<qint64, QByteArray>> storedById;
+    while (query.next()) {
+        stored.append({query.value(0).toString(), query.value(2).toByteArray()});
+        storedById.insert(stored.last().id, {query.value(1).toLongLong(), stored.last().json});
+    }
+    const QList<platform::PriceRow> target =
+        changes.pricesOverStored ? changes.pricesOverStored(stored) : *changes.prices;
+    QSet<QString> kept;
+    for (const platform::PriceRow& row : target)
+        kept.insert(row.id);
+    query.prepare(QStringLiteral("DELETE FROM prices WHERE id = ?"));
+    for (const platform::PriceRow& row : std::as_const(stored)) {
+        if (!kept.contains(row.id)) {
+            query.bindValue(0, row.id);
             run(query);
         }
     }
-    if (changes.priceCount >= 0) {
-        query.prepare(QStringLiteral("DELETE FROM prices WHERE position >= ?"));
-        query.addBindValue(changes.priceCount);
+    query.prepare(QStringLiteral("INSERT INTO prices(id, position, json) VALUES(?, ?, ?) "
+                                 "ON CONFLICT(id) DO UPDATE SET position = excluded.position, json = excluded.json"));
+    for (qsizetype position = 0; position < target.size(); ++position) {
+        const platform::PriceRow& row = target[position];
+        const auto found = storedById.constFind(row.id);
+        if (found != storedById.cend() && found->first == position && found->second == row.json)
+            continue;
+        query.bindValue(0, row.id);
+        query.bindValue(1, position);
+        query.bindValue(2, text(QString::fromUtf8(row.json)));
         run(query);
     }
 }
@@ -188,6 +215,46 @@ void writeSetAside(QSqlDatabase& db, const QList<platform::SetAsideEntry>& entri
 }
 
 } // namespace
+
+QList<platform::PriceRow> readPrices(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    run(query, QStringLiteral("SELECT id, CAST(json AS BLOB) FROM prices ORDER BY position, id"));
+    QList<platform::PriceRow> rows;
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toByteArray()});
+    return rows;
+}
+
+QString positionalPriceId(qint64 position) {
+    // Merivo's own namespace for the ids of entries that were keyed by their place.
+    static const QUuid positional(QStringLiteral("6d657269-766f-4000-8000-707269636573"));
+    return QUuid::createUuidV5(positional, QString::number(position)).toString(QUuid::WithoutBraces);
+}
+
+void givePricesIds(QSqlDatabase& db) {
+    if (!hasTable(db, QStringLiteral("prices")))
+        return;
+    exec(db, "ALTER TABLE prices RENAME TO prices_by_position");
+    exec(db, "CREATE TABLE prices(id TEXT PRIMARY KEY, position INTEGER NOT NULL, json TEXT NOT NULL)");
+    QSqlQuery positions(db);
+    positions.setForwardOnly(true);
+    run(positions, QStringLiteral("SELECT position FROM prices_by_position ORDER BY position"));
+    QList<qint64> places;
+    while (positions.next())
+        places.append(positions.value(0).toLongLong());
+    // The JSON form is copied by SQLite itself, byte for byte.
+    QSqlQuery copy(db);
+    copy.prepare(QStringLiteral(
+        "INSERT INTO prices(id, position, json) SELECT ?, ?, json FROM prices_by_position WHERE position = ?"));
+    for (qsizetype index = 0; index < places.size(); ++index) {
+        copy.bindValue(0, positionalPriceId(places[index]));
+        copy.bindValue(1, index);
+        copy.bindValue(2, places[index]);
+        run(copy);
+    }
+    exec(db, "DROP TABLE prices_by_position");
+}
 
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QDateTime& now) {
     const QString stamp = now.toUTC().toString(Qt::ISODateWithMs);

@@ -39,6 +39,16 @@ void rollback(QSqlDatabase& db);
 int userVersion(QSqlDatabase& db);
 bool hasTable(QSqlDatabase& db, const QString& name);
 
+// The price entries in list order.
+QList<platform::PriceRow> readPrices(QSqlDatabase& db);
+
+// The id the entry at `position` of a version 2 file is read under and stored under when the
+// file is brought up to date: the same every time, so what was read before names the same entry.
+QString positionalPriceId(qint64 position);
+// Turns version 2's price entries, keyed by their place, into entries keyed by id (in the same
+// order, their JSON forms copied as they are), inside the caller's transaction.
+void givePricesIds(QSqlDatabase& db);
+
 // Writes the changes inside the caller's transaction; `now` stamps the offer rows written.
 void writeChanges(QSqlDatabase& db, const platform::StoreChanges& changes, const QDateTime& now);
 

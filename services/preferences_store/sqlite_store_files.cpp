@@ -77,11 +77,11 @@ StoreResult<> SqliteStateStore::check(const QString& path) {
         if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
             return unreadable(QStringLiteral("the file is damaged"));
         const int version = sqlite::userVersion(db);
-        const bool current = version == schemaVersion && sqlite::hasTable(db, QStringLiteral("offers")) &&
-                             sqlite::hasTable(db, QStringLiteral("prices")) &&
-                             sqlite::hasTable(db, QStringLiteral("settings"));
-        const bool earlier = version < schemaVersion && sqlite::hasTable(db, QStringLiteral("preferences"));
-        if (!current && !earlier)
+        const bool rows =
+            version >= firstRowsVersion && version <= schemaVersion && sqlite::hasTable(db, QStringLiteral("offers")) &&
+            sqlite::hasTable(db, QStringLiteral("prices")) && sqlite::hasTable(db, QStringLiteral("settings"));
+        const bool earlier = version < firstRowsVersion && sqlite::hasTable(db, QStringLiteral("preferences"));
+        if (!rows && !earlier)
             return unreadable(QStringLiteral("it is not a Merivo store"));
     } catch (const sqlite::SqlFailure& failure) {
         return unreadable(failure.description);

@@ -62,7 +62,8 @@ void makeStore(const QString& path, const QList<Offer>& offers) {
     platform::StoreChanges changes;
     for (qsizetype i = 0; i < offers.size(); ++i)
         changes.offers.append(offerRow(QStringLiteral("id-%1").arg(i), i, 0, offers[i]));
-    changes.prices = {{{0, recordText(PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}})}}};
+    changes.prices = {{{QStringLiteral("price-0"),
+                        recordText(PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}, {}})}}};
     CompanySettings settings;
     settings.name = QStringLiteral("Obrt Šime");
     changes.settings = recordText(settings);

@@ -56,7 +56,7 @@ TEST(RecordsJson, OfferIsWrittenInKeyOrderWithWholeNumbersAsDecimals) {
 
 TEST(RecordsJson, PriceItemAndSettingsKeyOrder) {
     PriceItem entry{QStringLiteral("Rad"), QStringLiteral("Rad / ruke"), QStringLiteral("h"), 1, 0.1 + 0.2,
-                    QStringLiteral("EUR")};
+                    QStringLiteral("EUR"), QStringLiteral("price-1")};
     EXPECT_EQ(text(entry.toJson()), R"({"name":"Rad","type":"Rad / ruke","unit":"h","quantity":1.0,)"
                                     R"("price":0.30000000000000004,"currency":"EUR"})");
     CompanySettings settings;

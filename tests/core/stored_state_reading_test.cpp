@@ -224,9 +224,11 @@ public:
 
     PriceList prices(int count) {
         PriceList prices;
-        for (int i = 0; i < count; ++i)
-            prices.append(
-                {text(), text(), text(), number(), number(), pick(2) ? QStringLiteral("BAM") : QStringLiteral("EUR")});
+        for (int i = 0; i < count; ++i) {
+            PriceItem entry{text(), text(), text(), number(), number(), {}, {}};
+            entry.currency = pick(2) ? QStringLiteral("BAM") : QStringLiteral("EUR");
+            prices.append(entry);
+        }
         return prices;
     }
 

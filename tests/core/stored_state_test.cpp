@@ -25,8 +25,8 @@ TEST(StoredState, EncodedStateReadsBackInOrder) {
     }
     CompanySettings settings;
     settings.language = AppLanguage::it;
-    PriceList prices = {PriceItem{QStringLiteral("A"), {}, {}, 1, 2, {}},
-                        PriceItem{QStringLiteral("B"), {}, {}, 1, 3, {}}};
+    PriceList prices = {PriceItem{QStringLiteral("A"), {}, {}, 1, 2, {}, {}},
+                        PriceItem{QStringLiteral("B"), {}, {}, 1, 3, {}, {}}};
     const EncodedState encoded = encodeState(offers, settings, prices);
 
     const DecodedState state = decodeStoredState(

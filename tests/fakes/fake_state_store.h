@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -15,8 +14,9 @@
 
 namespace merivo::test {
 
-// An in-memory store that keeps rows as a real one does (revisions checked, one change applied
-// whole or not at all). It counts writes, keeps every change it applied, and can be told to fail.
+// An in-memory store that keeps rows as a real one does (revisions checked, the price list merged
+// with the stored one as the change asks, one change applied whole or not at all). It counts writes, keeps every change
+// it applied, and can be told to fail.
 class FakeStateStore final : public platform::StateStore {
 public:
     platform::StoreResult<platform::StoredRecords> load() override {
@@ -31,7 +31,7 @@ public:
         platform::StoredRecords records;
         records.offers = sortedOffers();
         records.settings = m_settings;
-        records.prices = m_prices.values();
+        records.prices = m_prices;
         records.legacy = m_legacy;
         return records;
     }
@@ -57,7 +57,7 @@ public:
         for (platform::OfferRow& row : records.offers)
             row.json.clear();
         records.settings = m_settings;
-        records.prices = m_prices.values();
+        records.prices = m_prices;
         return records;
     }
 
@@ -98,12 +98,8 @@ public:
             offers.insert(row.id, row);
         }
         m_offers = offers;
-        if (changes.prices) {
-            for (const platform::PriceRow& row : *changes.prices)
-                m_prices.insert(row.position, row.json);
-        }
-        if (changes.priceCount >= 0)
-            m_prices.erase(m_prices.lowerBound(changes.priceCount), m_prices.end());
+        if (changes.prices)
+            m_prices = changes.pricesOverStored ? changes.pricesOverStored(m_prices) : *changes.prices;
         if (changes.settings)
             m_settings = changes.settings;
         if (changes.completesMigration)
@@ -138,10 +134,12 @@ public:
             return;
         }
         const QJsonArray elements = QJsonDocument::fromJson(bytes).array();
+        if (key == QLatin1String("merivo_prices"))
+            m_prices.clear();
         for (qsizetype i = 0; i < elements.size(); ++i) {
             const QByteArray element = elementText(elements[i]);
             if (key == QLatin1String("merivo_prices")) {
-                m_prices.insert(static_cast<int>(i), element);
+                m_prices.append({QStringLiteral("seeded-price-%1").arg(i), element});
             } else {
                 platform::OfferRow row;
                 row.id = QStringLiteral("seeded-%1").arg(i);
@@ -168,7 +166,8 @@ public:
             return m_settings ? std::optional<QString>(QString::fromUtf8(*m_settings)) : std::nullopt;
         QList<QByteArray> texts;
         if (key == QLatin1String("merivo_prices")) {
-            texts = m_prices.values();
+            for (const platform::PriceRow& row : std::as_const(m_prices))
+                texts.append(row.json);
         } else {
             for (const platform::OfferRow& row : sortedOffers())
                 texts.append(row.json);
@@ -251,7 +250,7 @@ private:
 
     QMutex m_mutex;
     QHash<QString, platform::OfferRow> m_offers;
-    QMap<int, QByteArray> m_prices;
+    QList<platform::PriceRow> m_prices; // in list order
     std::optional<QByteArray> m_settings;
     std::optional<platform::LegacyTexts> m_legacy;
     QStringList m_setAside;

@@ -309,7 +309,7 @@ TEST_F(HomePageTest, SettingsResultReplacesSettingsAndPricesAndIsStored) {
     SettingsResult result;
     result.settings.name = QStringLiteral("Firma");
     result.settings.language = AppLanguage::en;
-    result.prices = {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 4, {}}};
+    result.prices = {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 4, {}, {}}};
     settingsPage->finishWith(result);
     waitForWrites(1);
     EXPECT_EQ(home().settings().name, QStringLiteral("Firma"));

@@ -137,9 +137,9 @@ TEST(StateStorage, ChangesAreWrittenAsRowsAndReadBackInListOrder) {
         list[1] = edited;
         ASSERT_FALSE(waitFor(storage.offerDeleted(list[2])).failure);
         list.removeAt(2);
-        ASSERT_FALSE(
-            waitFor(storage.settingsChanged(CompanySettings{}, {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 2, {}}}))
-                .failure);
+        ASSERT_FALSE(waitFor(storage.settingsChanged(CompanySettings{},
+                                                     {PriceItem{QStringLiteral("Fuga"), {}, {}, 1, 2, {}, {}}}))
+                         .failure);
         EXPECT_FALSE(storage.hasUnsavedChanges());
     }
     EXPECT_EQ(column(file.path, QStringLiteral("SELECT revision FROM offers ORDER BY position")), (QVariantList{1, 2}));

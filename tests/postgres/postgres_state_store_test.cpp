@@ -91,7 +91,8 @@ TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
     OfferRow first = offer(QStringLiteral("01/12.26"), QStringLiteral("Šime Čačić"), 0);
     OfferRow second = offer(QStringLiteral("02/12.26"), QStringLiteral("Zoë"), -1);
     StoreChanges changes = writing({first, second});
-    changes.prices = QList<merivo::platform::PriceRow>{{0, "{\"name\":\"Žbuka\"}"}, {1, "{\"name\":\"Rad\"}"}};
+    changes.prices = QList<merivo::platform::PriceRow>{{QStringLiteral("price-0"), "{\"name\":\"Žbuka\"}"},
+                                                       {QStringLiteral("price-1"), "{\"name\":\"Rad\"}"}};
     changes.settings = QByteArray("{\"name\":\"Firma d.o.o.\",\"language\":\"en\"}");
     ASSERT_TRUE(store->apply(changes).ok());
 
@@ -104,7 +105,7 @@ TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
     EXPECT_EQ(loaded.value().offers[1].revision, 1);
     EXPECT_EQ(loaded.value().offers[1].columns.client, QStringLiteral("Šime Čačić"));
     EXPECT_DOUBLE_EQ(loaded.value().offers[1].columns.grandTotal, 125.5);
-    EXPECT_EQ(loaded.value().prices, (QList<QByteArray>{"{\"name\":\"Žbuka\"}", "{\"name\":\"Rad\"}"}));
+    EXPECT_EQ(loaded.value().prices, *changes.prices);
     EXPECT_EQ(loaded.value().settings, changes.settings);
 
     const auto columns = program()->loadOfferColumns();

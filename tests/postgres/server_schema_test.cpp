@@ -66,13 +66,13 @@ TEST_F(ServerSchema, AnEmptyDatabaseGetsTheTablesOnceAndCanBeWrittenAsTheProgram
     }
     QSqlDatabase::removeDatabase(QStringLiteral("a"));
     EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(version::text, ',' ORDER BY version) FROM merivo_schema")),
-              QStringLiteral("1"));
+              QStringLiteral("1,2"));
     // The tables take the local store's rows unchanged.
     sql(QStringLiteral(
         "INSERT INTO offers(id, position, revision, changed_at, number, date, time, client, object, "
         "currency, grand_total, status, json) VALUES('k', -1, 1, now(), '01/05.24', '03.05.2024.', '09:05', "
         "'Ana', 'Kuća', 'EUR', 12.5, 'draft', '{\"number\":\"01/05.24\"}')"));
-    sql(QStringLiteral("INSERT INTO prices(position, json) VALUES(0, '{}')"));
+    sql(QStringLiteral("INSERT INTO prices(id, position, json) VALUES('p', 0, '{}')"));
     sql(QStringLiteral("INSERT INTO settings(id, json) VALUES(1, '{}')"));
     EXPECT_EQ(sql(QStringLiteral("SELECT number || '|' || grand_total FROM offers")), QStringLiteral("01/05.24|12.5"));
     EXPECT_THROW(sql(QStringLiteral("INSERT INTO settings(id, json) VALUES(2, '{}')")), std::runtime_error);
@@ -98,6 +98,31 @@ TEST_F(ServerSchema, AnOlderArchiveIsBroughtUpToDateAndAFailedStepLeavesItAsItWa
     QSqlDatabase::removeDatabase(QStringLiteral("b"));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE column_name = 'reviewed_by'")),
               QStringLiteral("1"));
+}
+
+// The first layout kept price entries by their place. Brought up to date, each entry has an id of
+// its own, in the same order, its JSON form as it was.
+TEST_F(ServerSchema, PriceEntriesKeyedByTheirPlaceGetIdsInTheirOrder) {
+    {
+        QSqlDatabase db = connect(QStringLiteral("c"));
+        migrateServerSchema(db, serverSchemaSteps().first(1));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("c"));
+    sql(QStringLiteral("INSERT INTO prices(position, json) VALUES (7, '{\"name\": \"Žbuka\"}'), "
+                       "(3, '{\"name\":\"Fuga\" }'), (12, '{\"name\":\"Rad\"}')"));
+    const QString before = sql(QStringLiteral("SELECT string_agg(json, '|' ORDER BY position) FROM prices"));
+    {
+        QSqlDatabase db = connect(QStringLiteral("d"));
+        migrateServerSchema(db);
+        EXPECT_EQ(serverSchemaVersion(db), currentServerSchemaVersion());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("d"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(json, '|' ORDER BY position) FROM prices")), before);
+    EXPECT_EQ(before, QStringLiteral(R"({"name":"Fuga" }|{"name": "Žbuka"}|{"name":"Rad"})"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(DISTINCT id) FROM prices WHERE id ~ '^[0-9a-f-]{36}$'")),
+              QStringLiteral("3"));
+    // Two entries under one id, or one without any, the table refuses from now on.
+    EXPECT_THROW(sql(QStringLiteral("INSERT INTO prices(position, json) VALUES(20, '{}')")), std::runtime_error);
 }
 
 TEST_F(ServerSchema, ProgramsStartingTogetherMigrateOnce) {

@@ -50,8 +50,9 @@ void makeLocalStore(const QString& path) {
                             QStringLiteral("EUR")});
         changes.offers.append(offerRow(QStringLiteral("id-%1").arg(i), i, 0, offer));
     }
-    changes.prices = {{{0, recordText(PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}})},
-                       {1, recordText(PriceItem{QStringLiteral("Rad"), {}, QStringLiteral("h"), 1, 25, {}})}}};
+    changes.prices = {
+        {{u"price-0"_s, recordText(PriceItem{QStringLiteral("Fuga"), {}, QStringLiteral("kg"), 1, 3.2, {}, {}})},
+         {u"price-1"_s, recordText(PriceItem{QStringLiteral("Rad"), {}, QStringLiteral("h"), 1, 25, {}, {}})}}};
     CompanySettings settings;
     settings.name = QStringLiteral("Obrt Šime");
     changes.settings = recordText(settings);

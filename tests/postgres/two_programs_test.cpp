@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace merivo;
@@ -53,10 +54,12 @@ struct Program {
         const StateStorage::LoadResult loaded = waitFor(storage.load());
         EXPECT_FALSE(loaded.readFailure) << loaded.readFailure->toStdString();
         offers = loaded.state.offers;
+        prices = loaded.state.prices;
     }
     PostgresStateStore store;
     StateStorage storage;
     OfferList offers;
+    PriceList prices;
 };
 
 class TwoPrograms : public ::testing::Test {
@@ -229,29 +232,83 @@ TEST_F(TwoPrograms, TheListenerComesBackWithTheServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains(u"offers"_s); }, 10000));
 }
 
-// The price list: each entry's last save wins. Marko, who has not seen Ana's change of the first
-// entry, saves his change of the second; both stay, and his program then shows hers too.
-TEST_F(TwoPrograms, EachPriceEntrysLastSaveWins) {
-    const auto price = [](const char* name, double amount) {
-        return PriceItem{QString::fromUtf8(name), {}, QStringLiteral("kom"), 1, amount, {}};
-    };
-    {
-        Program first(address);
-        ASSERT_FALSE(waitFor(first.storage.settingsChanged({}, {price("Fuga", 3), price("Rad", 25)})).failure);
-    }
-    Program ana(address);
-    Program marko(address);
-    ASSERT_FALSE(waitFor(ana.storage.settingsChanged({}, {price("Fuga", 4), price("Rad", 25)})).failure);
-    ASSERT_FALSE(waitFor(marko.storage.settingsChanged({}, {price("Fuga", 3), price("Rad", 30)})).failure);
+QStringList describe(const PriceList& prices) {
+    QStringList described;
+    for (const PriceItem& entry : prices)
+        described.append(entry.name + QLatin1Char(' ') + QString::number(entry.price));
+    return described;
+}
 
-    const PriceList stored = waitFor(Program(address).storage.load()).state.prices;
-    ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(stored[0].price, 4);
-    EXPECT_EQ(stored[1].price, 30);
-    const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("prices")));
-    const std::optional<StateStorage::Adopted> adopted = marko.storage.adoptRefreshed({}, refreshed, {}, true);
-    ASSERT_TRUE(adopted && adopted->prices);
-    EXPECT_EQ(adopted->prices->at(0).price, 4);
+PriceItem priced(const PriceItem& entry, double price) {
+    PriceItem changed = entry;
+    changed.price = price;
+    return changed;
+}
+
+// The price list: each entry's last save wins. Ana saves first, then Marko, who has not seen her
+// save: an entry she inserted or removed does not shift his change onto another entry, an entry
+// only one of them changed keeps that change, and where both changed one, his later save holds.
+// His program then shows the stored list, every entry under the id it is stored with.
+TEST_F(TwoPrograms, EachPriceEntrysLastSaveWins) {
+    const auto entry = [](const char* name, double price) {
+        PriceItem made;
+        made.name = QString::fromUtf8(name);
+        made.price = price;
+        return made;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(PriceList&)> ana;
+        std::function<void(PriceList&)> marko;
+        QStringList stored;
+    } cases[] = {
+        {"she inserts at the top, he edits",
+         [&](PriceList& list) { list.prepend(entry("Novo", 1)); },
+         [](PriceList& list) { list[1] = priced(list[1], 30); },
+         {u"Novo 1"_s, u"Fuga 3"_s, u"Rad 30"_s, u"Ljepilo 5"_s}},
+        {"she removes one, he edits another",
+         [](PriceList& list) { list.removeAt(0); },
+         [](PriceList& list) { list[1] = priced(list[1], 30); },
+         {u"Rad 30"_s, u"Ljepilo 5"_s}},
+        {"he removes one, she edits another",
+         [](PriceList& list) { list[1] = priced(list[1], 30); },
+         [](PriceList& list) { list.removeAt(0); },
+         {u"Rad 30"_s, u"Ljepilo 5"_s}},
+        {"both edit the same entry",
+         [](PriceList& list) { list[1] = priced(list[1], 27); },
+         [](PriceList& list) { list[1] = priced(list[1], 30); },
+         {u"Fuga 3"_s, u"Rad 30"_s, u"Ljepilo 5"_s}},
+        {"she adds one after the first, he moves the last to the top",
+         [&](PriceList& list) { list.insert(1, entry("Novo", 1)); },
+         [](PriceList& list) { list.move(2, 0); },
+         {u"Ljepilo 5"_s, u"Fuga 3"_s, u"Novo 1"_s, u"Rad 25"_s}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        {
+            Program first(address);
+            ASSERT_FALSE(
+                waitFor(first.storage.settingsChanged({}, {entry("Fuga", 3), entry("Rad", 25), entry("Ljepilo", 5)}))
+                    .failure);
+        }
+        Program ana(address);
+        Program marko(address);
+        c.ana(ana.prices);
+        ASSERT_FALSE(waitFor(ana.storage.settingsChanged({}, ana.prices)).failure) << c.what;
+        c.marko(marko.prices);
+        ASSERT_FALSE(waitFor(marko.storage.settingsChanged({}, marko.prices)).failure) << c.what;
+
+        const PriceList stored = Program(address).prices;
+        EXPECT_EQ(describe(stored), c.stored) << c.what;
+        const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("prices")));
+        const std::optional<StateStorage::Adopted> adopted = marko.storage.adoptRefreshed({}, refreshed, {}, true);
+        ASSERT_TRUE(adopted) << c.what;
+        // Nothing to take over when his list is what is stored.
+        const PriceList shown = adopted->prices.value_or(marko.prices);
+        EXPECT_EQ(describe(shown), c.stored) << c.what;
+        for (qsizetype i = 0; i < stored.size() && i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].id, stored[i].id) << c.what;
+    }
 }
 
 // The company settings: each field's last save wins. Ana changes the phone and the name; Marko,

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using merivo::platform::OfferRow;
+using merivo::platform::PriceRow;
 using merivo::platform::StoreChanges;
 using merivo::platform::StoreProblem;
 using merivo::services::SqliteStateStore;
@@ -94,7 +96,8 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
         StoreChanges changes;
         changes.offers = {row(QStringLiteral("b"), 2, 0, R"({"number":"02/05.24","vatPercent":25.0})"),
                           row(QStringLiteral("a"), -1, 0, R"({"number":"Šljunak"})")};
-        changes.prices = {{{0, R"({"name":"Fuga"})"}, {1, R"({"name":"Ljepilo"})"}}};
+        changes.prices = {
+            {{QStringLiteral("p1"), R"({"name":"Fuga"})"}, {QStringLiteral("p0"), R"({"name":"Ljepilo"})"}}};
         changes.settings = R"({"name":"Obrt"})";
         ASSERT_TRUE(applied(store, changes));
     }
@@ -107,7 +110,9 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
     EXPECT_EQ(overview.value().offers[1].columns.number, QStringLiteral("b"));
     EXPECT_EQ(overview.value().offers[1].revision, 1);
     EXPECT_TRUE(overview.value().offers[0].json.isEmpty() && overview.value().offers[1].json.isEmpty());
-    EXPECT_EQ(overview.value().prices, (QList<QByteArray>{R"({"name":"Fuga"})", R"({"name":"Ljepilo"})"}));
+    const QList<PriceRow> prices{{QStringLiteral("p1"), R"({"name":"Fuga"})"},
+                                 {QStringLiteral("p0"), R"({"name":"Ljepilo"})"}};
+    EXPECT_EQ(overview.value().prices, prices);
     EXPECT_EQ(overview.value().settings, QByteArray(R"({"name":"Obrt"})"));
     EXPECT_FALSE(QDir(reopened.backupFolder()).exists());
 
@@ -120,7 +125,7 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
     EXPECT_EQ(loaded.value().offers[1].revision, 1);
     EXPECT_EQ(loaded.value().offers[1].columns.grandTotal, 12.5);
     EXPECT_TRUE(loaded.value().offers[1].changedAt.isValid());
-    EXPECT_EQ(loaded.value().prices, (QList<QByteArray>{R"({"name":"Fuga"})", R"({"name":"Ljepilo"})"}));
+    EXPECT_EQ(loaded.value().prices, prices);
     EXPECT_EQ(loaded.value().settings, QByteArray(R"({"name":"Obrt"})"));
 
     const auto columns = reopened.loadOfferColumns();
@@ -128,7 +133,8 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
     EXPECT_EQ(columns.value()[1].columns.number, QStringLiteral("b"));
     EXPECT_TRUE(columns.value()[1].json.isEmpty());
 
-    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(), 2);
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(),
+              SqliteStateStore::schemaVersion);
     EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(),
               QStringLiteral("wal"));
 }
@@ -145,7 +151,7 @@ TEST(SqliteStateStore, AChangeWritesOnlyItsOwnRow) {
 
     StoreChanges edit;
     edit.offers = {row(QStringLiteral("offer-17"), 17, 1, R"({"number":"edited"})")};
-    edit.prices = {{{0, R"({"name":"Fuga"})"}}};
+    edit.prices = {{{QStringLiteral("p0"), R"({"name":"Fuga"})"}}};
     ASSERT_TRUE(applied(store, edit));
     const auto after =
         query(file.path, QStringLiteral("SELECT id, revision, changed_at, json FROM offers ORDER BY id"));
@@ -247,17 +253,106 @@ TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     EXPECT_EQ(loaded.value().settings, QByteArray("{}"));
 }
 
-TEST(SqliteStateStore, PricesAreWrittenByPositionAndTheTailGoes) {
+// The price list is kept by id: a write names the whole list, entries not in it go, the others
+// take their places in it; a store asks `pricesOverStored` what to write over the stored list.
+TEST(SqliteStateStore, PricesAreKeptByIdInTheOrderWritten) {
     StoreFile file;
     SqliteStateStore store(file.path);
     StoreChanges first;
-    first.prices = {{{0, "[0]"}, {1, "[1]"}, {2, "[2]"}}};
+    first.prices = {{{QStringLiteral("a"), "[0]"}, {QStringLiteral("b"), "[1]"}, {QStringLiteral("c"), "[2]"}}};
     ASSERT_TRUE(applied(store, first));
-    StoreChanges shorter;
-    shorter.prices = {{{1, "[9]"}}};
-    shorter.priceCount = 2;
-    ASSERT_TRUE(applied(store, shorter));
-    EXPECT_EQ(store.load().value().prices, (QList<QByteArray>{"[0]", "[9]"}));
+    StoreChanges second;
+    second.prices = {{{QStringLiteral("c"), "[9]"}, {QStringLiteral("a"), "[0]"}}};
+    ASSERT_TRUE(applied(store, second));
+    EXPECT_EQ(store.load().value().prices, *second.prices);
+    EXPECT_EQ(query(file.path, QStringLiteral("SELECT id, position FROM prices ORDER BY position")),
+              (QList<QVariantList>{{QStringLiteral("c"), 0}, {QStringLiteral("a"), 1}}));
+
+    StoreChanges merged;
+    merged.prices = QList<PriceRow>{};
+    QList<PriceRow> seen;
+    merged.pricesOverStored = [&seen](const QList<PriceRow>& stored) {
+        seen = stored;
+        return QList<PriceRow>{stored.last(), {QStringLiteral("d"), "[3]"}};
+    };
+    ASSERT_TRUE(applied(store, merged));
+    EXPECT_EQ(seen, *second.prices);
+    EXPECT_EQ(store.load().value().prices,
+              (QList<PriceRow>{{QStringLiteral("a"), "[0]"}, {QStringLiteral("d"), "[3]"}}));
+}
+
+// A file of version 2 kept its price entries by their place. It reads with ids, and the first write
+// brings it up to date after a backup: the same ids in the same order, the texts byte for byte,
+// so a write naming the ids it read changes the entries it means.
+TEST(SqliteStateStore, PriceEntriesKeyedByTheirPlaceGetIdsInTheirOrder) {
+    StoreFile file;
+    QDir().mkpath(QFileInfo(file.path).absolutePath());
+    for (const char* statement :
+         {"CREATE TABLE offers(id TEXT PRIMARY KEY, position INTEGER NOT NULL, revision INTEGER NOT NULL, "
+          "changed_at TEXT NOT NULL, number TEXT NOT NULL, date TEXT NOT NULL, time TEXT NOT NULL, "
+          "client TEXT NOT NULL, object TEXT NOT NULL, currency TEXT NOT NULL, grand_total REAL, "
+          "status TEXT NOT NULL, json TEXT NOT NULL)",
+          "CREATE TABLE prices(position INTEGER PRIMARY KEY, json TEXT NOT NULL)",
+          "CREATE TABLE settings(id INTEGER PRIMARY KEY CHECK (id = 1), json TEXT NOT NULL)",
+          "CREATE TABLE set_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, "
+          "reason TEXT NOT NULL, set_aside_at TEXT NOT NULL)",
+          // Places as an earlier program left them: not from 0, with a gap; texts as it wrote them.
+          "INSERT INTO prices VALUES (7, '{\"name\": \"Žbuka\"}'), (3, '{\"name\":\"Fuga\" }'), "
+          "(12, '{\"name\":\"Rad\"}')",
+          "PRAGMA user_version = 2"})
+        query(file.path, QString::fromUtf8(statement));
+    const QList<QByteArray> texts{"{\"name\":\"Fuga\" }", "{\"name\": \"Žbuka\"}", "{\"name\":\"Rad\"}"};
+    const QByteArray before = fileBytes(file.path);
+
+    SqliteStateStore store(file.path);
+    store.setClock([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); });
+    const auto overview = store.loadOverview();
+    const auto read = store.load();
+    ASSERT_TRUE(read.ok()) << read.problem().description.toStdString();
+    ASSERT_EQ(read.value().prices.size(), 3);
+    QStringList ids;
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.value().prices[i].json, texts[i]);
+        ids.append(read.value().prices[i].id);
+    }
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), 3);
+    EXPECT_EQ(overview.value().prices, read.value().prices);
+    EXPECT_EQ(SqliteStateStore(file.path).load().value().prices, read.value().prices) << "the same ids every time";
+
+    // The user changes the second entry and removes the first, by the ids read.
+    StoreChanges edit;
+    edit.prices = {{{ids[1], "{\"name\":\"Žbuka\",\"price\":4}"}, {ids[2], texts[2]}}};
+    ASSERT_TRUE(applied(store, edit));
+
+    const QString backup = store.backupFolder() + QStringLiteral("/merivo-before-migration-2026-12-17-090000.sqlite");
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(query(backup, QStringLiteral("SELECT count(*) FROM prices")).value(0).value(0).toInt(), 3);
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(),
+              SqliteStateStore::schemaVersion);
+    EXPECT_EQ(store.load().value().prices, *edit.prices);
+    EXPECT_TRUE(
+        query(file.path, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'prices_by_position'")).isEmpty());
+
+    // The step alone, on a copy of the file as it was: ids in order, texts as they were.
+    StoreFile copy;
+    QDir().mkpath(QFileInfo(copy.path).absolutePath());
+    {
+        QFile out(copy.path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(before);
+    }
+    SqliteStateStore copied(copy.path);
+    StoreChanges settingsOnly;
+    settingsOnly.settings = "{}";
+    ASSERT_TRUE(applied(copied, settingsOnly));
+    const auto rows = query(copy.path, QStringLiteral("SELECT id, position, CAST(json AS BLOB) FROM prices "
+                                                      "ORDER BY position"));
+    ASSERT_EQ(rows.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i][0].toString(), ids[i]);
+        EXPECT_EQ(rows[i][1].toInt(), i);
+        EXPECT_EQ(rows[i][2].toByteArray(), texts[i]);
+    }
 }
 
 TEST(SqliteStateStore, SetAsideKeepsEachDamagedTextOnceAndTakesItsRowOut) {
@@ -316,7 +411,8 @@ TEST(SqliteStateStore, TheEarlierLayoutIsReadAndBroughtUpToDateOnlyAfterABackup)
     EXPECT_EQ(
         query(backup, QStringLiteral("SELECT value FROM preferences WHERE key = 'merivo_offers'")).value(0).value(0),
         QStringLiteral("[{\"number\":\"01/05.24\"}]"));
-    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(), 2);
+    EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(),
+              SqliteStateStore::schemaVersion);
     EXPECT_TRUE(query(file.path, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'preferences'")).isEmpty());
 
     const auto again = store.load();
@@ -342,7 +438,10 @@ TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
              out.open(QIODevice::WriteOnly);
              out.write(QByteArray(4096, 'x'));
          }},
-        {"newer layout", [](const QString& path) { query(path, QStringLiteral("PRAGMA user_version = 3")); }},
+        {"newer layout",
+         [](const QString& path) {
+             query(path, QStringLiteral("PRAGMA user_version = %1").arg(SqliteStateStore::schemaVersion + 1));
+         }},
     };
     for (const Case& c : cases) {
         StoreFile file;

@@ -146,11 +146,11 @@ TEST_F(SettingsAtHomeTest, SavingReplacesSettingsAndPricesAndStoresThem) {
     EXPECT_EQ(storedSettings()[u"email"_s].toString(), u"info@gradnja.hr"_s);
     EXPECT_EQ(storedPriceNames(), QStringList{u"Grout"_s});
     EXPECT_FALSE(store.value(offersKey())); // no offer was touched
-    // Prices are written by position: the first place now holds Grout, and the second goes.
+    // The price list is written by id: the deleted entry goes, Grout is still the entry it was.
     const platform::StoreChanges written = store.appliedChanges().constFirst();
     ASSERT_TRUE(written.prices);
-    EXPECT_EQ(written.prices->size(), 1);
-    EXPECT_EQ(written.priceCount, 1);
+    ASSERT_EQ(written.prices->size(), 1);
+    EXPECT_EQ(written.prices->at(0).id, u"seeded-price-1"_s);
     EXPECT_TRUE(written.settings);
     // The home screen redraws once the write is through.
     EXPECT_TRUE(QTest::qWaitFor([this] { return priceListCard()->subtitle().startsWith(u"1 "_s); }));

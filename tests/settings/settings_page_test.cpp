@@ -40,10 +40,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An entry stored under its name in lower case.
 PriceItem price(const char* name, double amount = 10) {
     PriceItem item;
     item.name = QString::fromUtf8(name);
     item.price = amount;
+    item.id = item.name.toLower();
     return item;
 }
 
@@ -334,12 +336,22 @@ TEST_F(SettingsPageTest, AddedEntryGoesToTheEndAndAnEditedOneKeepsItsPlace) {
             names << item.name;
         return names;
     };
+    // Each entry stays the stored entry it was through editing; a new one is an entry of its own.
+    auto ids = [this] {
+        QStringList ids;
+        for (const PriceItem& item : page->workingPrices())
+            ids << item.id;
+        return ids;
+    };
 
     QTest::mouseClick(named<QToolButton>(page, text::trc("newPrice")), Qt::LeftButton);
     answerEditor("D");
     cards()[1]->menuButton()->popupMenu()->actions()[0]->trigger(); // edit B
     answerEditor("B2");
     EXPECT_EQ(names(), (QStringList{u"A"_s, u"B2"_s, u"C"_s, u"D"_s}));
+    EXPECT_EQ(ids().mid(0, 3), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    EXPECT_FALSE(ids()[3].isEmpty());
+    EXPECT_FALSE(QStringList({u"a"_s, u"b"_s, u"c"_s}).contains(ids()[3]));
     ASSERT_EQ(cards().size(), 4);
     EXPECT_EQ(cards()[1]->accessibleName(), u"B2"_s);
     EXPECT_EQ(cards()[3]->accessibleName(), u"D"_s);
@@ -363,6 +375,7 @@ TEST_F(SettingsPageTest, OrderScreenResultReplacesTheListAndBackKeepsIt) {
             order->goBack();
         ASSERT_TRUE(QTest::qWaitFor([&] { return order.isNull(); }));
         EXPECT_EQ(page->workingPrices()[0].name, save ? u"B"_s : u"A"_s);
+        EXPECT_EQ(page->workingPrices()[0].id, save ? u"b"_s : u"a"_s);
         EXPECT_EQ(cards()[0]->accessibleName(), save ? u"B"_s : u"A"_s);
     }
 }
