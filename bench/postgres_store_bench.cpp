@@ -1,7 +1,7 @@
 // The shared store against a local PostgreSQL 15 of its own (fsync on, 127.0.0.1) holding
 // 10,000 offers: from a program's start to the archive's count, loading everything, saving one
-// changed offer and one new offer (its number settled in the same transaction), and how long a
-// colleague's save takes to reach another program's list.
+// changed offer and one new offer (its number settled in the same transaction), how long a
+// colleague's save takes to reach another program's list, and saving one changed price entry.
 //
 // `postgres_store_bench --load-test PROGRAMS SECONDS` runs the bounded load test instead:
 // PROGRAMS processes save new offers for SECONDS, then it checks that every save reported as
@@ -133,11 +133,49 @@ struct Program {
         auto loading = storage.load();
         loading.waitForFinished();
         offers = loading.result().state.offers;
+        prices = loading.result().state.prices;
     }
     PostgresStateStore store;
     merivo::StateStorage storage;
     merivo::OfferList offers;
+    merivo::PriceList prices;
 };
+
+// One entry of a price list of `range(0)` entries changed and saved: the stored list is read
+// under the price lock, this program's change merged into it and that one entry written.
+void BM_SavePriceEntry(benchmark::State& state) {
+    Archive& shared = archive();
+    const auto entries = static_cast<int>(state.range(0));
+    {
+        Program first(shared.address);
+        merivo::PriceList list;
+        for (int i = 0; i < entries; ++i) {
+            merivo::PriceItem entry;
+            entry.name = QStringLiteral("Stavka %1").arg(i);
+            entry.price = i;
+            list.append(entry);
+        }
+        auto saving = first.storage.settingsChanged({}, list);
+        saving.waitForFinished();
+        if (saving.result().failure) {
+            state.SkipWithError("the price list was not stored");
+            return;
+        }
+    }
+    Program program(shared.address);
+    merivo::PriceList list = program.prices;
+    if (list.size() != entries) {
+        state.SkipWithError("the price list was not read");
+        return;
+    }
+    for (auto _ : state) {
+        list[entries / 2].price += 1;
+        auto saving = program.storage.settingsChanged({}, list);
+        saving.waitForFinished();
+        if (saving.result().failure)
+            state.SkipWithError("the save failed");
+    }
+}
 
 // From the moment Ana saves a changed offer to the moment Marko's list shows it: her save, the
 // server's notification, his program's check of the list's columns and the reading of what
@@ -183,6 +221,7 @@ void BM_ColleaguesChangeSeen(benchmark::State& state) {
     state.counters["notified_ms"] = benchmark::Counter(notifiedAfter * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ColleaguesChangeSeen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SavePriceEntry)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One program of the load test: saves new offers until `seconds` are over, each with the next
 // number after the highest stored; a number taken meanwhile is tried again with the next one.
