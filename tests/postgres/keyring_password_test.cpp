@@ -7,13 +7,17 @@
 #include "local_database_settings.h"
 #include "postgres_test_server.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,48 @@ using merivo::test::waitForTask;
 
 namespace {
 
+// A session bus that starts no services of its own. The system's session bus starts GNOME's
+// keyring daemon for the first call to the Secret Service: a call made before the daemon below
+// has taken its name would start a second one, locked and without a keyring, which then holds the
+// name in its place (the more often, the busier the machine) and outlives the test.
+QByteArray busConfiguration(const QString& socketFolder) {
+    return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig>\n"
+                          "  <type>session</type>\n"
+                          "  <listen>unix:dir=%1</listen>\n"
+                          "  <auth>EXTERNAL</auth>\n"
+                          "  <policy context=\"default\">\n"
+                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                          "    <allow eavesdrop=\"true\"/>\n"
+                          "    <allow own=\"*\"/>\n"
+                          "  </policy>\n"
+                          "</busconfig>\n")
+        .arg(socketFolder.toHtmlEscaped())
+        .toUtf8();
+}
+
+// Whether `name` has an owner on the bus at `address` within `timeoutMs`.
+bool waitForName(const QString& address, const QString& name, int timeoutMs) {
+    const QString connectionName = QStringLiteral("keyring-test-watch");
+    bool owned = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
+        if (bus.isConnected()) {
+            // Watching starts before asking, so a name taken in between is not missed.
+            QDBusServiceWatcher watcher(name, bus, QDBusServiceWatcher::WatchForRegistration);
+            QEventLoop loop;
+            QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+            QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+            if (!bus.interface()->isServiceRegistered(name))
+                loop.exec();
+            owned = bus.interface()->isServiceRegistered(name);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return owned;
+}
+
 // A desktop session's keyring: a session bus, and GNOME's keyring daemon on it, unlocked, with
 // its files under `home`.
 class DesktopKeyring {
@@ -41,17 +87,30 @@ public:
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForReadyRead(10000))
+        const QString configuration = home + QStringLiteral("/session-bus.conf");
+        QFile file(configuration);
+        if (!file.open(QIODevice::WriteOnly) || file.write(busConfiguration(runtime)) < 0)
             return;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.readLine().trimmed());
+        file.close();
+        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configuration,
+                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!m_bus.waitForStarted(10000))
+            return;
+        while (!m_bus.canReadLine()) {
+            if (!m_bus.waitForReadyRead(30000))
+                return;
+        }
+        const QByteArray address = m_bus.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         m_keyring.start(
             QStringLiteral("gnome-keyring-daemon"),
             {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
-        m_running = m_keyring.waitForStarted(10000);
+        if (!m_keyring.waitForStarted(10000))
+            return;
         m_keyring.write("the keyring's own unlock word\n");
         m_keyring.closeWriteChannel();
+        // The daemon takes the Secret Service's name once its unlocked keyring is ready.
+        m_running = waitForName(QString::fromUtf8(address), QStringLiteral("org.freedesktop.secrets"), 60000);
     }
     ~DesktopKeyring() {
         for (QProcess* process : {&m_keyring, &m_bus}) {
@@ -89,21 +148,14 @@ TEST(KeyringPassword, APasswordKeptInTheKeyringIsWhatTheProgramConnectsWithAndIs
     PostgresTestServer server;
     QTemporaryDir home;
     DesktopKeyring keyring(home.path());
-    ASSERT_TRUE(keyring.running());
+    ASSERT_TRUE(keyring.running()) << keyring.messages().toStdString();
     // No password file to fall back on: the connection below can only have its password from the keyring.
     qputenv("PGPASSFILE", home.filePath(QStringLiteral("no-such-file")).toUtf8());
 
     const SharedServer address = server.address();
     const QString password = QString::fromUtf8(PostgresTestServer::password);
     LocalDatabaseSettings settings(home.filePath(QStringLiteral("database.ini")));
-    // The daemon takes its name on the bus a moment after it starts.
-    bool kept = false;
-    for (int attempt = 0; attempt < 50 && !kept; ++attempt) {
-        kept = waitForTask(settings.rememberPassword(address, password));
-        if (!kept)
-            QThread::msleep(200);
-    }
-    ASSERT_TRUE(kept) << keyring.messages().toStdString();
+    ASSERT_TRUE(waitForTask(settings.rememberPassword(address, password))) << keyring.messages().toStdString();
 
     EXPECT_EQ(readKeyringPasswordNow(address, 10000), password);
     EXPECT_EQ(waitForTask(settings.testConnection(address, QString())).verdict, ConnectionVerdict::EmptyDatabase);
