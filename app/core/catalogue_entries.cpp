@@ -644,6 +644,25 @@ constexpr CatalogueEntry entries[] = {
      {"datoteka nije stvorena.", "file was not generated.", "Datei wurde nicht erzeugt.",
       "il file non è stato generato.", "datoteka ni bila ustvarjena."}},
     {"imagesFilter", {"Slike", "Images", "Bilder", "Immagini", "Slike"}},
+    // Why changes were not stored, in the interface language
+    {"storeNotReadYet",
+     {"sačuvani podaci još nisu pročitani, pa se u njih ništa ne zapisuje",
+      "the stored data has not been read yet, so nothing is written to it",
+      "die gespeicherten Daten wurden noch nicht gelesen, daher wird nichts hineingeschrieben",
+      "i dati salvati non sono ancora stati letti, quindi non vi viene scritto nulla",
+      "shranjeni podatki še niso prebrani, zato se vanje nič ne zapiše"}},
+    {"storeUnreadNothingWritten",
+     {"sačuvani podaci nisu mogli biti pročitani (%1), pa se preko njih ništa ne zapisuje",
+      "the stored data could not be read (%1), so nothing is written over it",
+      "die gespeicherten Daten konnten nicht gelesen werden (%1), daher wird nichts darüber geschrieben",
+      "impossibile leggere i dati salvati (%1), quindi non viene scritto nulla sopra",
+      "shranjenih podatkov ni bilo mogoče prebrati (%1), zato se čeznje nič ne zapiše"}},
+    {"storeKeptRefusingOffers",
+     {"ponude su i dalje odbijane kao da su u međuvremenu promijenjene",
+      "the store kept refusing the offers as changed meanwhile",
+      "die Angebote wurden immer wieder als zwischenzeitlich geändert abgelehnt",
+      "le offerte continuavano a essere rifiutate come modificate nel frattempo",
+      "ponudbe so bile še naprej zavrnjene kot medtem spremenjene"}},
 };
 
 } // namespace

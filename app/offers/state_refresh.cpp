@@ -32,7 +32,7 @@ QFuture<StateStorage::Refreshed> StateStorage::refresh(const QString& table) {
 
 StateStorage::Refreshed StateStorage::refreshOnWorker(const QString& table) {
     Refreshed refreshed;
-    if (m_state.readFailure)
+    if (!m_state.read)
         return refreshed; // the screen already says the store could not be read
     refreshed.changedHere = QSet<QString>(m_state.offers.keyBegin(), m_state.offers.keyEnd());
     for (auto it = m_state.conflicts.cbegin(); it != m_state.conflicts.cend(); ++it)

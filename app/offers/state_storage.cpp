@@ -1,5 +1,6 @@
 #include "state_storage.h"
 
+#include "core/catalogue.h"
 #include "core/offer_numbering.h"
 #include "core/offer_rows.h"
 #include "core/row_ids.h"
@@ -37,8 +38,8 @@ StateStorage::RowKey StateStorage::keyOf(const Offer* offer) const {
 
 QFuture<StateStorage::LoadResult> StateStorage::load() {
     ++m_inFlight;
-    return QtConcurrent::run(&m_worker, [this] {
-        LoadResult loaded = loadOnWorker();
+    return QtConcurrent::run(&m_worker, [this, language = currentAppLanguage] {
+        LoadResult loaded = loadOnWorker(language);
         --m_inFlight;
         return loaded;
     });
@@ -69,18 +70,19 @@ QFuture<std::optional<StateStorage::Overview>> StateStorage::loadOverview() {
     });
 }
 
-StateStorage::LoadResult StateStorage::loadOnWorker() {
+StateStorage::LoadResult StateStorage::loadOnWorker(AppLanguage language) {
     LoadResult loaded;
     StoreResult<platform::StoredRecords> read = m_store.load();
     if (!read.ok()) {
         loaded.readFailure = read.problem().description;
         loaded.serverAway = read.problem().kind == platform::StoreProblem::Kind::Unreachable;
+        m_state.read = false;
         m_state.readFailure = loaded.readFailure;
         return loaded;
     }
     // A new reading starts from what is stored; nothing of an earlier failed attempt stays.
     m_state = WorkerState{};
-    m_state.readFailure.reset();
+    m_state.read = true;
     {
         QMutexLocker lock(&m_keysMutex);
         m_keys.clear();
@@ -93,7 +95,7 @@ StateStorage::LoadResult StateStorage::loadOnWorker() {
         adoptRows(read.value(), loaded);
     // Damaged rows leave the list and an earlier layout becomes the current one right away.
     if (m_state.migrationPending || !m_state.setAside.isEmpty())
-        loaded.writeFailure = writePending().failure;
+        loaded.writeFailure = writePending(language).failure;
     return loaded;
 }
 
@@ -157,18 +159,20 @@ void StateStorage::adoptRows(platform::StoredRecords& records, LoadResult& loade
 template <typename Change> QFuture<StateStorage::SaveOutcome> StateStorage::submit(Change change) {
     ++m_inFlight;
     ++m_changeCount;
-    return QtConcurrent::run(&m_worker, [this, change = std::move(change)]() mutable -> SaveOutcome {
-        SaveOutcome outcome;
-        if (m_state.readFailure) {
-            outcome.failure = QStringLiteral("the stored data could not be read (%1), so nothing is written over it")
-                                  .arg(*m_state.readFailure);
-        } else {
-            change(m_state);
-            outcome = writePending();
-        }
-        --m_inFlight;
-        return outcome;
-    });
+    return QtConcurrent::run(
+        &m_worker, [this, change = std::move(change), language = currentAppLanguage]() mutable -> SaveOutcome {
+            SaveOutcome outcome;
+            if (!m_state.read) {
+                outcome.failure = m_state.readFailure
+                                      ? text::tr("storeUnreadNothingWritten", language).arg(*m_state.readFailure)
+                                      : text::tr("storeNotReadYet", language);
+            } else {
+                change(m_state);
+                outcome = writePending(language);
+            }
+            --m_inFlight;
+            return outcome;
+        });
 }
 
 QFuture<StateStorage::SaveOutcome> StateStorage::offerAdded(const OfferPtr& offer) {
@@ -227,9 +231,9 @@ QFuture<StateStorage::SaveOutcome> StateStorage::settingsChanged(const CompanySe
 
 QFuture<StateStorage::SaveOutcome> StateStorage::retry() {
     ++m_inFlight;
-    return QtConcurrent::run(&m_worker, [this]() -> SaveOutcome {
+    return QtConcurrent::run(&m_worker, [this, language = currentAppLanguage]() -> SaveOutcome {
         // A store that could not be read took no change, so none is pending.
-        SaveOutcome outcome = m_state.readFailure ? SaveOutcome{} : writePending();
+        SaveOutcome outcome = m_state.read ? writePending(language) : SaveOutcome{};
         --m_inFlight;
         return outcome;
     });
@@ -268,7 +272,7 @@ QFuture<StateStorage::SaveOutcome> StateStorage::resolveConflict(const OfferConf
 // offer its row, the price list the entries added, changed or removed here. An offer the store
 // refuses because of what others did meanwhile is settled (renumbered, stored again as new, or
 // held for the user's choice) and the rest is written without it.
-StateStorage::SaveOutcome StateStorage::writePending() {
+StateStorage::SaveOutcome StateStorage::writePending(AppLanguage language) {
     SaveOutcome outcome;
     // Each round settles one refused offer; a store refusing more than this is reported.
     for (int round = 0; round < 100; ++round) {
@@ -330,7 +334,7 @@ StateStorage::SaveOutcome StateStorage::writePending() {
         m_pending = !m_state.conflicts.isEmpty();
         return outcome;
     }
-    outcome.failure = QStringLiteral("the store kept refusing the offers as changed meanwhile");
+    outcome.failure = text::tr("storeKeptRefusingOffers", language);
     m_pending = true;
     return outcome;
 }

@@ -153,7 +153,9 @@ private:
     };
     // What the worker knows of the store and what it still has to write. Touched on the worker only.
     struct WorkerState {
-        std::optional<QString> readFailure = QStringLiteral("the stored data has not been read yet");
+        bool read = false; // the store was read, so changes may be written to it
+        // Why the last reading failed, as the user was told; nothing before the first reading.
+        std::optional<QString> readFailure;
         QHash<QString, qint64> revisions;       // stored offers by id
         QList<platform::PriceRow> storedPrices; // the price list as last read or written here
         std::optional<QByteArray> storedSettings;
@@ -166,11 +168,13 @@ private:
         QHash<QString, HeldOffer> conflicts; // by row id, until the user chooses
     };
 
-    LoadResult loadOnWorker();
+    // `language` is the interface language when the call was made, for the failures' texts (the
+    // interface thread changes the current one while the worker runs).
+    LoadResult loadOnWorker(AppLanguage language);
     Refreshed refreshOnWorker(const QString& table);
     void adoptLegacy(const platform::LegacyTexts& legacy, LoadResult& loaded);
     void adoptRows(platform::StoredRecords& records, LoadResult& loaded);
-    SaveOutcome writePending();
+    SaveOutcome writePending(AppLanguage language);
     // Settles what a refused write reported about one pending offer, so the rest can be written:
     // false when the problem is not one of a pending offer.
     bool settleRefusedOffer(const platform::StoreProblem& problem, SaveOutcome& outcome);

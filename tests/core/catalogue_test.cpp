@@ -95,7 +95,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "fileMissing", "fileNotRegular", "fileTooLarge", "fileUnreadable", "fileOnAnotherComputer",
         // The document's own failures, in the language it is built in
         "photoRefused", "photoNotAnImage", "logoNotReadable", "pdfNotStarted", "pdfNotWritten", "fontNotLoaded",
-        "jpgNotConverted", "jpgNotGenerated", "imagesFilter"};
+        "jpgNotConverted", "jpgNotGenerated", "imagesFilter",
+        // Why changes were not stored
+        "storeNotReadYet", "storeUnreadNothingWritten", "storeKeptRefusingOffers"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

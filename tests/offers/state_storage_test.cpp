@@ -2,7 +2,9 @@
 // with its damaged values set aside, each change written as rows, and a change that could not be
 // written kept pending until the disk has room again.
 
+#include "core/catalogue.h"
 #include "core/offer_rows.h"
+#include "fakes/fake_state_store.h"
 #include "offers/state_storage.h"
 #include "sqlite_state_store.h"
 
@@ -59,6 +61,27 @@ QStringList numbers(const OfferList& offers) {
 struct StoreFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("merivo.sqlite"));
+};
+
+// A store that finds every new offer's number taken, however often it is renumbered.
+class NumberRefusingStore final : public platform::StateStore {
+public:
+    platform::StoreResult<platform::StoredRecords> load() override { return platform::StoredRecords{}; }
+    platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override { return QList<platform::OfferRow>{}; }
+    platform::StoreResult<platform::StoredRecords> loadOverview() override { return platform::StoredRecords{}; }
+    platform::StoreResult<> apply(const platform::StoreChanges& changes) override {
+        if (changes.offers.isEmpty())
+            return {};
+        platform::StoreProblem problem(platform::StoreProblem::Kind::NumberTaken, QStringLiteral("number taken"));
+        problem.offerId = changes.offers.first().id;
+        return problem;
+    }
+    QString location() const override { return QStringLiteral("refusing"); }
+};
+
+struct LanguageGuard {
+    AppLanguage saved = currentAppLanguage;
+    ~LanguageGuard() { currentAppLanguage = saved; }
 };
 
 } // namespace
@@ -207,4 +230,33 @@ TEST(StateStorage, DamagedRowsAreSetAsideAndLeaveTheList) {
     EXPECT_EQ(column(file.path, QStringLiteral("SELECT value FROM set_aside ORDER BY id")),
               (QVariantList{QStringLiteral("{oops"), QString::fromUtf8(texts[2]), QString::fromUtf8(texts[3])}));
     EXPECT_EQ(column(file.path, QStringLiteral("SELECT count(*) FROM offers")), (QVariantList{2}));
+}
+
+// The storage's own reasons for not writing reach the user in the interface language of the
+// moment the change was made: before the store was read, after its reading failed, and when the
+// store refused the offers round after round.
+TEST(StateStorage, WhyAChangeWasNotStoredIsSaidInTheInterfaceLanguage) {
+    LanguageGuard guard;
+    currentAppLanguage = AppLanguage::de;
+    {
+        test::FakeStateStore store;
+        StateStorage storage(store);
+        EXPECT_EQ(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
+                  text::tr("storeNotReadYet", AppLanguage::de));
+    }
+    {
+        test::FakeStateStore store;
+        store.failReads(QStringLiteral("disk gone"));
+        StateStorage storage(store);
+        ASSERT_TRUE(waitFor(storage.load()).readFailure);
+        EXPECT_EQ(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
+                  text::tr("storeUnreadNothingWritten", AppLanguage::de).arg(QStringLiteral("disk gone")));
+    }
+    {
+        NumberRefusingStore store;
+        StateStorage storage(store);
+        waitFor(storage.load());
+        EXPECT_EQ(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
+                  text::tr("storeKeptRefusingOffers", AppLanguage::de));
+    }
 }
