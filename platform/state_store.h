@@ -87,6 +87,7 @@ struct StoreProblem {
         Conflict,     // a row was changed or removed by someone else since it was read
         NumberTaken,  // a new offer's number belongs to another offer by now
         Unreachable,  // the store's server does not answer now: nothing was read or written
+        NotAStore,    // the store's file is some other kind of file: nothing was read or written
     };
     StoreProblem() = default;
     StoreProblem(Kind kind, QString description)

@@ -663,6 +663,10 @@ constexpr CatalogueEntry entries[] = {
       "die Angebote wurden immer wieder als zwischenzeitlich geändert abgelehnt",
       "le offerte continuavano a essere rifiutate come modificate nel frattempo",
       "ponudbe so bile še naprej zavrnjene kot medtem spremenjene"}},
+    // Another kind of file in the archive's place
+    {"storeNotAnArchive",
+     {"datoteka %1 nije Merivo arhiva", "the file %1 is not a Merivo archive", "die Datei %1 ist kein Merivo-Archiv",
+      "il file %1 non è un archivio Merivo", "datoteka %1 ni arhiv Merivo"}},
 };
 
 } // namespace

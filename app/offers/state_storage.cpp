@@ -6,6 +6,7 @@
 #include "core/row_ids.h"
 #include "core/settings_merge.h"
 
+#include <QDir>
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -13,6 +14,18 @@ namespace merivo {
 
 using platform::StoreChanges;
 using platform::StoreResult;
+
+namespace {
+
+// What the user is told of a store's problem: the store's own words, except for a file that is
+// some other kind of file, which is named as not an archive in the user's language.
+QString failureText(const platform::StoreProblem& problem, const QString& location, AppLanguage language) {
+    if (problem.kind == platform::StoreProblem::Kind::NotAStore)
+        return text::tr("storeNotAnArchive", language).arg(QDir::toNativeSeparators(location));
+    return problem.description;
+}
+
+} // namespace
 
 StateStorage::StateStorage(platform::StateStore& store)
     : m_store(store) {
@@ -74,7 +87,7 @@ StateStorage::LoadResult StateStorage::loadOnWorker(AppLanguage language) {
     LoadResult loaded;
     StoreResult<platform::StoredRecords> read = m_store.load();
     if (!read.ok()) {
-        loaded.readFailure = read.problem().description;
+        loaded.readFailure = failureText(read.problem(), m_store.location(), language);
         loaded.serverAway = read.problem().kind == platform::StoreProblem::Kind::Unreachable;
         m_state.read = false;
         m_state.readFailure = loaded.readFailure;
@@ -310,7 +323,7 @@ StateStorage::SaveOutcome StateStorage::writePending(AppLanguage language) {
         if (!written.ok()) {
             if (settleRefusedOffer(written.problem(), outcome))
                 continue;
-            outcome.failure = written.problem().description;
+            outcome.failure = failureText(written.problem(), m_store.location(), language);
             outcome.serverAway = written.problem().kind == platform::StoreProblem::Kind::Unreachable;
             m_pending = true;
             return outcome;

@@ -82,6 +82,21 @@ StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson, int version) {
     return records;
 }
 
+// A failed statement as the store reports it. A file that is not an SQLite database at all is
+// some other file in the store's place: it is named as that, not in SQLite's words, and, as with
+// any store that cannot be read, nothing is written over it.
+StoreProblem problemOf(const SqlFailure& failure, StoreProblem::Kind kind, const QString& path) {
+    if (failure.notADatabase)
+        return {StoreProblem::Kind::NotAStore,
+                QStringLiteral("the file %1 is not a Merivo archive").arg(QDir::toNativeSeparators(path))};
+    return {kind, failure.description};
+}
+
+// A problem of opening the store, reported as `kind` unless it names the file as not a store.
+StoreProblem asKind(const StoreProblem& problem, StoreProblem::Kind kind) {
+    return problem.kind == StoreProblem::Kind::NotAStore ? problem : StoreProblem{kind, problem.description};
+}
+
 platform::LegacyTexts readLegacy(QSqlDatabase& db) {
     platform::LegacyTexts texts;
     if (!sqlite::hasTable(db, QStringLiteral("preferences")))
@@ -152,7 +167,7 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
         sqlite::exec(db, "PRAGMA synchronous=FULL");
     } catch (const SqlFailure& failure) {
         db.close();
-        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+        return problemOf(failure, StoreProblem::Kind::Unreadable, m_databasePath);
     }
     return db;
 }
@@ -174,7 +189,7 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
         return StoredRecords{};
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())
-        return StoreProblem{StoreProblem::Kind::Unreadable, opened.problem().description};
+        return asKind(opened.problem(), StoreProblem::Kind::Unreadable);
     QSqlDatabase& db = opened.value();
     StoredRecords records;
     try {
@@ -191,7 +206,7 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
         sqlite::exec(db, "COMMIT");
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
-        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+        return problemOf(failure, StoreProblem::Kind::Unreadable, m_databasePath);
     }
     return records;
 }
@@ -217,14 +232,14 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
         return QList<OfferRow>{};
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())
-        return StoreProblem{StoreProblem::Kind::Unreadable, opened.problem().description};
+        return asKind(opened.problem(), StoreProblem::Kind::Unreadable);
     try {
         if (sqlite::userVersion(opened.value()) < firstRowsVersion)
             return StoreProblem{StoreProblem::Kind::Unreadable,
                                 QStringLiteral("the store has not been brought up to date")};
         return readOffers(opened.value(), false);
     } catch (const SqlFailure& failure) {
-        return StoreProblem{StoreProblem::Kind::Unreadable, failure.description};
+        return problemOf(failure, StoreProblem::Kind::Unreadable, m_databasePath);
     }
 }
 
@@ -234,7 +249,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
     const bool created = !QFileInfo::exists(m_databasePath);
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())
-        return StoreProblem{StoreProblem::Kind::WriteRefused, opened.problem().description};
+        return asKind(opened.problem(), StoreProblem::Kind::WriteRefused);
     QSqlDatabase& db = opened.value();
     bool migrating = false; // from one JSON text per key
     bool upgrading = false; // from price entries keyed by their place
@@ -291,7 +306,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
         return conflict.problem;
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
-        return StoreProblem{StoreProblem::Kind::WriteRefused, failure.description};
+        return problemOf(failure, StoreProblem::Kind::WriteRefused, m_databasePath);
     }
     if (migrating) {
         // Outside the transaction, as SQLite wants; a file left in the old journal mode still

@@ -18,14 +18,19 @@ QString describe(const QSqlError& error) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+SqlFailure failureOf(const QSqlError& error) {
+    // SQLite's result code SQLITE_NOTADB: the file's first page is not an SQLite header.
+    return {describe(error), error.nativeErrorCode() == QLatin1String("26")};
+}
+
 void run(QSqlQuery& query) {
     if (!query.exec())
-        throw SqlFailure{describe(query.lastError())};
+        throw failureOf(query.lastError());
 }
 
 void run(QSqlQuery& query, const QString& sql) {
     if (!query.exec(sql))
-        throw SqlFailure{describe(query.lastError())};
+        throw failureOf(query.lastError());
 }
 
 void exec(QSqlDatabase& db, const char* sql) {

@@ -15,6 +15,7 @@ namespace merivo::services::sqlite {
 
 struct SqlFailure {
     QString description;
+    bool notADatabase = false; // the file is not an SQLite database at all
 };
 
 // A written row was not at the revision the write named (kind Conflict, with the row as it is
@@ -28,6 +29,7 @@ extern const char* const offerColumns;
 platform::OfferRow offerRowAt(const QSqlQuery& query);
 
 QString describe(const QSqlError& error);
+SqlFailure failureOf(const QSqlError& error);
 
 // Runs a prepared query, or prepares and runs `sql`. Raise SqlFailure.
 void run(QSqlQuery& query);

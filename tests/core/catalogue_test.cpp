@@ -97,7 +97,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "photoRefused", "photoNotAnImage", "logoNotReadable", "pdfNotStarted", "pdfNotWritten", "fontNotLoaded",
         "jpgNotConverted", "jpgNotGenerated", "imagesFilter",
         // Why changes were not stored
-        "storeNotReadYet", "storeUnreadNothingWritten", "storeKeptRefusingOffers"};
+        "storeNotReadYet", "storeUnreadNothingWritten", "storeKeptRefusingOffers",
+        // Another kind of file in the archive's place
+        "storeNotAnArchive"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -260,3 +260,30 @@ TEST(StateStorage, WhyAChangeWasNotStoredIsSaidInTheInterfaceLanguage) {
                   text::tr("storeKeptRefusingOffers", AppLanguage::de));
     }
 }
+
+// Another kind of file in the store's place: the user reads, in the interface language, that it is
+// not a Merivo archive (not SQLite's own words), and a later save changes nothing in it.
+TEST(StateStorage, AFileThatIsNotAnArchiveIsNamedAsSuchAndLeftAsItIs) {
+    LanguageGuard guard;
+    currentAppLanguage = AppLanguage::sl;
+    StoreFile file;
+    const QByteArray bytes = "Ponudba 12/2024: fuga 3 kg, delo 2 h\n";
+    {
+        QFile out(file.path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    services::SqliteStateStore store(file.path);
+    StateStorage storage(store);
+    const StateStorage::LoadResult loaded = waitFor(storage.load());
+    EXPECT_EQ(loaded.readFailure,
+              text::tr("storeNotAnArchive", AppLanguage::sl).arg(QDir::toNativeSeparators(file.path)));
+    EXPECT_EQ(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
+              text::tr("storeUnreadNothingWritten", AppLanguage::sl).arg(loaded.readFailure.value_or(QString())));
+
+    QFile in(file.path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), bytes);
+    EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("merivo.sqlite")});
+}

@@ -424,24 +424,29 @@ TEST(SqliteStateStore, TheEarlierLayoutIsReadAndBroughtUpToDateOnlyAfterABackup)
     EXPECT_EQ(store.apply(second).problem().kind, StoreProblem::Kind::Conflict);
 }
 
-// What the store cannot read it never writes over: a file that is not a database, a layout of a
-// newer program.
+// What the store cannot read it never writes over: a file that is not a database (named as not
+// a store, whatever its size), a layout of a newer program.
 TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
+        StoreProblem::Kind kind;
+    };
+    const auto fileOf = [](QByteArray bytes) {
+        return [bytes](const QString& path) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+        };
     };
     const Case cases[] = {
-        {"not a database",
-         [](const QString& path) {
-             QFile out(path);
-             out.open(QIODevice::WriteOnly);
-             out.write(QByteArray(4096, 'x'));
-         }},
+        {"a page of text", fileOf(QByteArray(4096, 'x')), StoreProblem::Kind::NotAStore},
+        {"a short note", fileOf("just some text, not a database"), StoreProblem::Kind::NotAStore},
         {"newer layout",
          [](const QString& path) {
              query(path, QStringLiteral("PRAGMA user_version = %1").arg(SqliteStateStore::schemaVersion + 1));
-         }},
+         },
+         StoreProblem::Kind::Unreadable},
     };
     for (const Case& c : cases) {
         StoreFile file;
@@ -451,12 +456,17 @@ TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
         SqliteStateStore store(file.path);
         const auto loaded = store.load();
         ASSERT_FALSE(loaded.ok()) << c.name;
-        EXPECT_EQ(loaded.problem().kind, StoreProblem::Kind::Unreadable) << c.name;
+        EXPECT_EQ(loaded.problem().kind, c.kind) << c.name;
         EXPECT_FALSE(loaded.problem().description.isEmpty()) << c.name;
+        EXPECT_FALSE(store.loadOverview().ok()) << c.name;
         StoreChanges changes;
         changes.settings = "{}";
         changes.completesMigration = true;
-        EXPECT_FALSE(store.apply(changes).ok()) << c.name;
+        const auto written = store.apply(changes);
+        ASSERT_FALSE(written.ok()) << c.name;
+        if (c.kind == StoreProblem::Kind::NotAStore) {
+            EXPECT_EQ(written.problem().kind, c.kind) << c.name;
+        }
         EXPECT_EQ(fileBytes(file.path), bytes) << c.name;
     }
 }
