@@ -23,7 +23,7 @@ QByteArray pattern(qsizetype size, char seed) {
 }
 
 TEST(CompressionReuse, EveryInputGetsTheStreamQtWouldHaveMadeOfIt) {
-    const QByteArray logo = pattern(300 * 1024, 1);
+    const QByteArray logo = pattern(qsizetype(300) * 1024, 1);
     QByteArray lastByteOther = logo;
     lastByteOther[lastByteOther.size() - 1] = 'x';
     QByteArray firstByteOther = logo;

@@ -117,7 +117,7 @@ TEST(MoveWithoutReplacing, TakesAFreeNameAndLeavesATakenOneAndItsSourceAlone) {
 TEST(WriteUnderFreeName, AFileThatAppearsUnderTheChosenNameIsNeverReplaced) {
     QTemporaryDir folder;
     const auto nameFor = [&folder](int attempt) {
-        const QString name = QStringLiteral("rad_%1_0.jpg").arg(attempt);
+        QString name = QStringLiteral("rad_%1_0.jpg").arg(attempt);
         if (attempt == 1)
             writeFile(folder.filePath(name), "theirs");
         return name;
