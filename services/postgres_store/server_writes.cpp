@@ -2,8 +2,8 @@
 
 #include "server_connection.h"
 
-#include <QHash>
-#include <QSet>
+#include "platform/price_row_writes.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -169,31 +169,18 @@ void writePrices(QSqlDatabase& db, const platform::StoreChanges& changes) {
     query.setForwardOnly(true);
     prepareStatement(query, QStringLiteral("SELECT id, position, json FROM prices ORDER BY position, id"));
     runStatement(query);
-    QList<platform::PriceRow> stored;
-    QHash<QString, std::pair<qint64, QByteArray>> storedById;
-    while (query.next()) {
-        stored.append({query.value(0).toString(), query.value(2).toString().toUtf8()});
-        storedById.insert(stored.last().id, {query.value(1).toLongLong(), stored.last().json});
-    }
-    const QList<platform::PriceRow> target =
-        changes.pricesOverStored ? changes.pricesOverStored(stored) : *changes.prices;
-    QSet<QString> kept;
-    for (const platform::PriceRow& row : target)
-        kept.insert(row.id);
+    QList<platform::StoredPriceRow> stored;
+    while (query.next())
+        stored.append({{query.value(0).toString(), query.value(2).toString().toUtf8()}, query.value(1).toLongLong()});
+    const platform::PriceRowWrites writes = platform::priceRowWrites(stored, platform::targetPrices(changes, stored));
     prepareStatement(query, QStringLiteral("DELETE FROM prices WHERE id = ?"));
-    for (const platform::PriceRow& row : std::as_const(stored)) {
-        if (!kept.contains(row.id)) {
-            query.bindValue(0, row.id);
-            runStatement(query);
-        }
+    for (const QString& id : writes.removedIds) {
+        query.bindValue(0, id);
+        runStatement(query);
     }
     prepareStatement(query, QStringLiteral("INSERT INTO prices(id, position, json) VALUES(?, ?, ?) ON CONFLICT(id) "
                                            "DO UPDATE SET position = excluded.position, json = excluded.json"));
-    for (qsizetype position = 0; position < target.size(); ++position) {
-        const platform::PriceRow& row = target[position];
-        const auto found = storedById.constFind(row.id);
-        if (found != storedById.cend() && found->first == position && found->second == row.json)
-            continue;
+    for (const auto& [position, row] : writes.written) {
         query.bindValue(0, row.id);
         query.bindValue(1, static_cast<int>(position));
         query.bindValue(2, QString::fromUtf8(row.json));
