@@ -6,6 +6,7 @@
 #include "core/formatting.h"
 #include "offer_document.h"
 #include "pdf_tools.h"
+#include "support/record_builders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -36,12 +37,8 @@ QString tr(const char* key, AppLanguage language = english) {
 }
 
 OfferItem item(const QString& description, const QString& type, double quantity, const QString& unit, double price) {
-    OfferItem result;
-    result.description = description;
+    OfferItem result = merivo::test::offerItem(description, quantity, price, unit);
     result.type = type;
-    result.quantity = quantity;
-    result.unit = unit;
-    result.unitPrice = price;
     return result;
 }
 
