@@ -6,6 +6,7 @@
 #include "store_commands.h"
 
 #include <QGuiApplication>
+#include <QHashSeed>
 
 #include <cstdio>
 
@@ -36,6 +37,10 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt seeds its hashes at random in each process, and the PDF engine writes the fonts in the
+    // order of one: the same offer gave different bytes from run to run. With a fixed seed, set
+    // before any hash exists, a document depends on its input alone (and its creation date).
+    QHashSeed::setDeterministicGlobalSeed();
     keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("MERIVO_QT_MESSAGES"))
         qInstallMessageHandler(quietQtMessages);

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -29,6 +32,8 @@ Outcome merivo(const QStringList& arguments, const QString& program = merivo::te
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("DISPLAY"));
+    // Nor may the caller's environment fix Qt's hash seed, which each run draws anew otherwise.
+    environment.remove(QStringLiteral("QT_HASH_SEED"));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -87,6 +92,33 @@ TEST_F(Cli, WritesThePdfInTheChosenLanguage) {
         const QString text = merivo::test::pdfText(pdf);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.payable))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.quantity))) << text.toStdString(); // the language's sign
+    }
+}
+
+// The same offer gives the same bytes in every run of the tool, so a document can be compared or
+// checked by its bytes; only the creation date, which the PDF engine takes from the clock, may
+// differ. Each run is a process of its own: the order of the fonts in the file once followed Qt's
+// hash seed, drawn anew per process, which two runs showed one time in two and eight runs show
+// all but always (127 times in 128).
+TEST_F(Cli, TheSameOfferGivesTheSameBytesInEveryRun) {
+    static const QRegularExpression creationDate(QStringLiteral(R"(/CreationDate \(D:[0-9Z+'-]*\))"));
+    QByteArray first;
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        const Outcome made =
+            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"), QStringLiteral("--settings"),
+                    path("settings_en.json"), QStringLiteral("--output"), path("run.pdf")});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        const QString pdf = QString::fromLatin1(read("run.pdf"));
+        ASSERT_TRUE(QFile::remove(path("run.pdf")));
+        ASSERT_EQ(pdf.count(creationDate), 1);
+        const QByteArray undated = QString(pdf).replace(creationDate, QStringLiteral("/CreationDate ()")).toLatin1();
+        if (run == 0)
+            first = undated;
+        const auto differ = std::mismatch(first.cbegin(), first.cend(), undated.cbegin(), undated.cend());
+        ASSERT_TRUE(undated == first) << "the files differ from byte " << (differ.first - first.cbegin()) << ": "
+                                      << first.mid(differ.first - first.cbegin(), 60).toStdString() << " / "
+                                      << undated.mid(differ.second - undated.cbegin(), 60).toStdString();
     }
 }
 
