@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QResource>
 
 #include <map>
 #include <utility>
@@ -24,8 +25,8 @@ struct LoadedFaces {
 };
 
 // The face's family, or nothing when the face could not be loaded.
-QString addFace(const char* resource) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(resource));
+QString addFace(const DocumentFace& face) {
+    const int id = face.file.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(face.file);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.constFirst();
 }
@@ -34,17 +35,29 @@ QString addFace(const char* resource) {
 // worker thread while the screen paints its twin).
 const LoadedFaces& loadedFaces() {
     static const LoadedFaces faces = [] {
-        const QString family = addFace(regularFace);
+        const auto [regular, bold] = documentFaces();
+        const QString family = addFace(regular);
         if (family.isEmpty())
-            return LoadedFaces{{}, QString::fromLatin1(regularFace)};
-        if (addFace(boldFace).isEmpty())
-            return LoadedFaces{{}, QString::fromLatin1(boldFace)};
+            return LoadedFaces{{}, QString::fromLatin1(regular.resource)};
+        if (addFace(bold).isEmpty())
+            return LoadedFaces{{}, QString::fromLatin1(bold.resource)};
         return LoadedFaces{family, {}};
     }();
     return faces;
 }
 
+// The face's file as the resource holds it: stored uncompressed, it is a view of the program's own
+// memory, which stays mapped for the life of the process, so the font database and FreeType read
+// it in place instead of from a copy of 400 kB per face.
+QByteArray faceFile(const char* resource) {
+    return QResource(QString::fromLatin1(resource)).uncompressedData();
+}
+
 } // namespace
+
+std::array<DocumentFace, 2> documentFaces() {
+    return {DocumentFace{regularFace, faceFile(regularFace)}, DocumentFace{boldFace, faceFile(boldFace)}};
+}
 
 void loadDocumentFonts(AppLanguage language) {
     if (const LoadedFaces& faces = loadedFaces(); !faces.missingFace.isEmpty())

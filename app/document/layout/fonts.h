@@ -2,11 +2,24 @@
 
 #include "core/app_language.h"
 
+#include <QByteArray>
 #include <QFont>
+
+#include <array>
 
 class QPaintDevice;
 
 namespace merivo::layout {
+
+// One of the document's font faces as the font file compiled into the program: the bytes are read
+// where the program holds them, without a copy. `file` is empty when the face is missing.
+struct DocumentFace {
+    const char* resource;
+    QByteArray file;
+};
+
+// The document's faces: Liberation Sans regular, then bold.
+std::array<DocumentFace, 2> documentFaces();
 
 // Loads the document's font faces (regular and bold) from the program's resources into Qt's font
 // database, once per process. Throws merivo::Error, worded in `language`, when a face is missing or
