@@ -1,5 +1,6 @@
 #include "render_command.h"
 
+#include "document_faces.h"
 #include "options.h"
 
 #include "core/app_language.h"
@@ -88,8 +89,7 @@ QJsonObject readJsonObject(const QString& path, const char* what) {
     return document.object();
 }
 
-template <typename Record> Record readRecord(const QString& path, const char* what) {
-    const QJsonObject object = readJsonObject(path, what);
+template <typename Record> Record recordOf(const QJsonObject& object, const QString& path) {
     try {
         return Record::fromJson(object);
     } catch (const JsonTypeError& error) {
@@ -135,11 +135,18 @@ QString helpText() {
 Outcome runRenderCommand(const QStringList& arguments) {
     try {
         const Request request = parse(arguments);
-        const Offer offer = readRecord<Offer>(request.offerPath, "offer");
+        const QJsonObject offerObject = readJsonObject(request.offerPath, "offer");
+        const Offer offer = recordOf<Offer>(offerObject, request.offerPath);
+        QJsonObject settingsObject;
         std::optional<CompanySettings> settings;
-        if (!request.settingsPath.isEmpty())
-            settings = readRecord<CompanySettings>(request.settingsPath, "settings");
+        if (!request.settingsPath.isEmpty()) {
+            settingsObject = readJsonObject(request.settingsPath, "settings");
+            settings = recordOf<CompanySettings>(settingsObject, request.settingsPath);
+        }
         const AppLanguage language = documentLanguage(request.language, settings);
+        // Nothing has asked Qt for a font yet.
+        if (documentFacesDrawEveryText({offerObject, settingsObject}))
+            findNoFontsButTheDocuments();
         // Qt's PDF engine asks the image plug-ins whether one writes JPEG before it embeds any
         // picture, which loads all nine and their libraries (TIFF, WebP, MNG and more). A document
         // that none of them is needed for is built with none to be found.

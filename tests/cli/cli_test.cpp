@@ -1,6 +1,7 @@
 // The merivo tool as scripts use it: exit codes, one-line messages, and output written whole or
 // not at all.
 
+#include "offer_document.h"
 #include "pdf_tools.h"
 #include "support/test_data.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -314,6 +316,87 @@ TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
         const QString text = merivo::test::pdfText(read("out.pdf"));
         EXPECT_TRUE(text.contains(QStringLiteral("Slika nije dostupna"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+    }
+}
+
+// A document as a reader sees it: its text, the fonts it embeds (without the subsets' tags, in
+// name order) and every page drawn by pdftoppm.
+struct Printed {
+    QString text;
+    QStringList fonts;
+    QList<QByteArray> pages;
+};
+
+Printed printed(const QByteArray& pdf) {
+    Printed result{merivo::test::pdfText(pdf), {}, {}};
+    const QStringList fontLines = merivo::test::pdfFonts(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    for (const QString& line : fontLines)
+        result.fonts << line.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('+'), -1);
+    result.fonts.sort();
+    QTemporaryDir pages;
+    QFile file(pages.filePath(QStringLiteral("document.pdf")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    merivo::test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), file.fileName(),
+                                                       pages.filePath(QStringLiteral("page"))});
+    const QStringList names = QDir(pages.path()).entryList({QStringLiteral("page*.ppm")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QFile page(pages.filePath(name));
+        EXPECT_TRUE(page.open(QIODevice::ReadOnly));
+        result.pages << page.readAll();
+    }
+    return result;
+}
+
+// The tool leaves the system's fonts unread when the document's own faces draw every text of the
+// offer and settings, and reads them when a text needs a character the faces lack: either way it
+// prints what the program prints, which always finds its fonts through the system.
+TEST_F(Cli, PrintsWhatTheProgramPrintsWithOrWithoutTheSystemsFonts) {
+    const QStringList documentFaces{QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold")};
+    const QByteArray full = QStringLiteral(R"({"number":"07/12.26","date":"18.12.2026.","time":"09:15","place":"Split",
+        "client":"Đurđa Čačić","clientOib":"12345678901","clientAddress":"Obala 1, Šibenik","clientPhone":"091 123",
+        "clientEmail":"d@example.com","object":"Kuća – kupaonica","note":"Plaćanje u 30 dana.\n„Jamstvo“ ½ godine…",
+        "discountPercent":5,"currency":"EUR","vatEnabled":true,"vatPercent":25,
+        "items":[{"description":"Pločice\tpo m²","type":"Materijal","quantity":12.5,"unit":"m2","unitPrice":40.5},
+                 {"description":"Postavljanje","type":"Rad / ruke","quantity":1,"unit":"kom","unitPrice":300}],
+        "previousWorks":["%1"]})")
+                                .arg(path("no_such_photo.jpg"))
+                                .toUtf8();
+    write("full.json", full);
+    QByteArray ticked = full;
+    ticked.replace("Postavljanje", "Postavljanje ✓ 日本");
+    write("ticked.json", ticked);
+    write("company.json", R"({"name":"Obrt Žužić","address":"Put 2, Split","oib":"98765432109","phone":"021 456",
+        "email":"obrt@example.com","note":"IBAN HR12 3456"})");
+    struct Case {
+        const char* name;
+        const char* offer;
+        const char* language;
+        bool systemFont; // whether the program's document embeds a font of the system
+    };
+    const std::vector<Case> cases{
+        {"Croatian", "full.json", "hr", false},  {"English", "full.json", "en", false},
+        {"German", "full.json", "de", false},    {"Italian", "full.json", "it", false},
+        {"Slovenian", "full.json", "sl", false}, {"a tick and Chinese, Croatian", "ticked.json", "hr", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(c.offer),
+                                    QStringLiteral("--settings"), path("company.json"), QStringLiteral("--language"),
+                                    QString::fromLatin1(c.language), QStringLiteral("--output"), path("tool.pdf")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const merivo::AppLanguage language = merivo::languageFromCode(QString::fromLatin1(c.language));
+        const QByteArray programs = merivo::makeOfferPdf(
+            merivo::Offer::fromJson(QJsonDocument::fromJson(read(c.offer)).object()),
+            merivo::CompanySettings::fromJson(QJsonDocument::fromJson(read("company.json")).object()), language);
+        const Printed expected = printed(programs);
+        ASSERT_EQ(expected.fonts != documentFaces, c.systemFont) << expected.fonts.join(QLatin1Char(' ')).toStdString();
+        const Printed tool = printed(read("tool.pdf"));
+        EXPECT_EQ(tool.text, expected.text);
+        EXPECT_EQ(tool.fonts, expected.fonts);
+        ASSERT_EQ(tool.pages.size(), expected.pages.size());
+        for (qsizetype page = 0; page < tool.pages.size(); ++page)
+            EXPECT_TRUE(tool.pages[page] == expected.pages[page]) << "page " << page + 1;
     }
 }
 
