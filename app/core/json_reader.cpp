@@ -89,8 +89,8 @@ int hexValue(char c) {
     return -1;
 }
 
-// The bytes of one string that the first scan checked, as UTF-16.
-QString decodeEscaped(const char* begin, const char* end) {
+// The bytes of one string that the first scan checked, as UTF-16, every character kept.
+QString decodeScanned(const char* begin, const char* end) {
     // Every byte gives at most one UTF-16 unit (a four-byte sequence gives two).
     QString text(end - begin, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -319,7 +319,7 @@ QString Reader::readString() {
     const char* const end = m_p - 1;
     const auto length = static_cast<std::size_t>(end - begin);
     if (form == StringForm::escaped)
-        return decodeEscaped(begin, end);
+        return decodeScanned(begin, end);
     if (length > 0 && length <= internedLength)
         return intern(begin, length, form);
     return plainText(begin, length, form);
@@ -327,7 +327,13 @@ QString Reader::readString() {
 
 QString Reader::plainText(const char* begin, std::size_t length, StringForm form) {
     const auto size = static_cast<qsizetype>(length);
-    return form == StringForm::ascii ? QString::fromLatin1(begin, size) : QString::fromUtf8(begin, size);
+    if (form == StringForm::ascii)
+        return QString::fromLatin1(begin, size);
+    // QString::fromUtf8 would take a U+FEFF at the start for a byte order mark and drop it; in a
+    // stored text it is one of the user's characters.
+    if (length >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        return decodeScanned(begin, begin + length);
+    return QString::fromUtf8(begin, size);
 }
 
 QString Reader::intern(const char* begin, std::size_t length, StringForm form) {
@@ -360,7 +366,7 @@ std::string_view Reader::readKey() {
     const char* const end = m_p - 1;
     if (form != StringForm::escaped)
         return std::string_view(begin, static_cast<std::size_t>(end - begin));
-    m_key = decodeEscaped(begin, end).toStdString();
+    m_key = decodeScanned(begin, end).toStdString();
     return m_key;
 }
 

@@ -31,7 +31,8 @@ enum class Kind { null, boolean, number, string, array, object };
 // numbers may read "1." or ".5" but must fit a double without overflowing or vanishing to zero,
 // and containers nest at most 1024 deep (a number that does not fit raises NumberOutOfRange, a
 // kind of SyntaxError). Anything else raises SyntaxError. (Qt takes only an array
-// or an object as a whole text; so does every caller here.)
+// or an object as a whole text; so does every caller here.) Every character of a string is kept,
+// a U+FEFF at its start too, which Qt's own reading drops (json::parseDocumentWithQt keeps it).
 class Reader {
 public:
     explicit Reader(QByteArrayView text);

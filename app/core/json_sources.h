@@ -3,6 +3,7 @@
 #include "json_reader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -61,8 +62,15 @@ private:
     Reader& m_reader;
 };
 
-// One value's text, parsed by Qt on its own: for the rare values whose Qt form is wanted. Raises
-// SyntaxError if Qt refuses it.
+// A stored text parsed by Qt, every character of its strings kept. Qt decodes a string through
+// QString::fromUtf8, which takes a U+FEFF at the string's start for a byte order mark and drops it,
+// so a name, a note or a key that starts with one would lose it (and two keys could become one).
+// Each such character is handed to Qt escaped (\uFEFF), which it keeps; a byte order mark before
+// the whole text is left for Qt to skip. What Qt refuses, it refuses as before.
+QJsonDocument parseDocumentWithQt(const QByteArray& text, QJsonParseError* error);
+
+// One value's text, parsed by Qt on its own (as parseDocumentWithQt does): for the rare values whose
+// Qt form is wanted. Raises SyntaxError if Qt refuses it.
 QJsonValue parseValueWithQt(QByteArrayView text);
 
 } // namespace merivo::json

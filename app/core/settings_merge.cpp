@@ -1,6 +1,7 @@
 #include "settings_merge.h"
 
 #include "company_settings.h"
+#include "json_sources.h"
 #include "stored_state.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ namespace {
 
 std::optional<QJsonObject> fields(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();

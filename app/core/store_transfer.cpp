@@ -1,5 +1,6 @@
 #include "store_transfer.h"
 
+#include "json_sources.h"
 #include "offer_rows.h"
 #include "row_ids.h"
 
@@ -53,7 +54,7 @@ ExportedState exportState(const platform::StoredRecords& stored) {
 
 std::variant<ImportedState, QString> readExportedState(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text, &error);
     if (error.error != QJsonParseError::NoError)
         return QStringLiteral("not valid JSON: ") + error.errorString();
     if (!document.isObject())

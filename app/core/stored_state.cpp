@@ -27,7 +27,7 @@ QString compactText(const QJsonValue& value) {
 std::optional<QJsonDocument> parseWhole(const QString& key, const QString& text, bool wantArray,
                                         QList<UnreadableEntry>& unreadable) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         unreadable.append({key, text, QStringLiteral("not valid JSON: ") + error.errorString()});
         return std::nullopt;
@@ -124,7 +124,7 @@ std::optional<Record> decodeRecord(const QString& key, const QByteArray& text, Q
     std::optional<Record> record;
     const auto add = [&record](Record read) { record = std::move(read); };
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text, &error);
     if (error.error != QJsonParseError::NoError)
         unreadable.append({key, QString::fromUtf8(text), QStringLiteral("not valid JSON: ") + error.errorString()});
     else if (document.isArray())

@@ -228,3 +228,43 @@ TEST(JsonReader, ReadsEveryNumberAsQtDoes) {
         EXPECT_EQ(readFast(text), readWithQt(text)) << number;
     }
 }
+
+// A U+FEFF inside a string is one of the user's characters wherever it stands; only a byte order
+// mark before the whole text is not content. Qt on its own drops one that starts a string (it
+// takes it for a byte order mark), so a pasted name lost it, and two keys could become one.
+TEST(JsonReader, KeepsAByteOrderMarkInsideAString) {
+    const auto text = [](const char16_t* units) { return test::stringForm(QStringView(units).toString()); };
+    const std::string one = test::numberForm(1);
+    const std::string two = test::numberForm(2);
+    const std::string longText(40, 'x');
+    const struct Case {
+        const char* name;
+        QByteArray json;
+        std::string expected;
+    } cases[] = {
+        {"alone", bytes("[\"\xEF\xBB\xBF\"]"), "[" + text(u"\uFEFF") + ",]"},
+        {"at a text's start", bytes("[\"\xEF\xBB\xBFx\"]"), "[" + text(u"\uFEFFx") + ",]"},
+        {"twice at the start", bytes("[\"\xEF\xBB\xBF\xEF\xBB\xBFx\"]"), "[" + text(u"\uFEFF\uFEFFx") + ",]"},
+        {"inside and at the end", bytes("[\"x\xEF\xBB\xBFy\xEF\xBB\xBF\"]"), "[" + text(u"x\uFEFFy\uFEFF") + ",]"},
+        {"before other non-ASCII", bytes("[\"\xEF\xBB\xBF\xC3\xA9\"]"), "[" + text(u"\uFEFF\u00E9") + ",]"},
+        {"before an escape", bytes("[\"\xEF\xBB\xBF\\n\"]"), "[" + text(u"\uFEFF\n") + ",]"},
+        {"after an escaped backslash", bytes("[\"\\\\\xEF\xBB\xBF\"]"), "[" + text(u"\\\uFEFF") + ",]"},
+        {"escaped", bytes("[\"\\ufeffx\"]"), "[" + text(u"\uFEFFx") + ",]"},
+        {"in a text too long to be shared", "[\"\xEF\xBB\xBF" + QByteArray::fromStdString(longText) + "\"]",
+         "[" + test::stringForm(QChar(0xFEFF) + QString::fromStdString(longText)) + ",]"},
+        {"in the same short text twice", bytes("[\"\xEF\xBB\xBFx\",\"\xEF\xBB\xBFx\"]"),
+         "[" + text(u"\uFEFFx") + ',' + text(u"\uFEFFx") + ",]"},
+        {"after a byte order mark before the text", bytes("\xEF\xBB\xBF[\"\xEF\xBB\xBFx\"]"),
+         "[" + text(u"\uFEFFx") + ",]"},
+        {"at a key's start", bytes("{\"\xEF\xBB\xBFnumber\":1}"), "{\xEF\xBB\xBFnumber:" + one + ",}"},
+        {"the one difference of two keys", bytes("{\"\xEF\xBB\xBF\":1,\"\":2}"),
+         "{:" + two + ",\xEF\xBB\xBF:" + one + ",}"},
+        {"itself escaped", bytes("[\"\\\xEF\xBB\xBF\"]"), "not JSON"},
+        {"outside a string", bytes("[\xEF\xBB\xBF\"x\"]"), "not JSON"},
+        {"before the text after a blank", bytes(" \xEF\xBB\xBF[\"x\"]"), "not JSON"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readFast(c.json), c.expected) << c.name;
+        EXPECT_EQ(readWithQt(c.json), c.expected) << c.name << " (Qt)";
+    }
+}

@@ -2,9 +2,11 @@
 
 // The same JSON text read by Qt's QJsonDocument and by the program's own reader, each written in a
 // form that tells every difference apart, so two readings can be compared: the reader tests and
-// the differential fuzzer both use them.
+// the differential fuzzer both use them. Qt is given the text as the program gives it to Qt
+// (json::parseDocumentWithQt, which keeps a U+FEFF that starts a string).
 
 #include "core/json_reader.h"
+#include "core/json_sources.h"
 #include "exact_forms.h"
 
 #include <QByteArray>
@@ -82,7 +84,7 @@ inline std::string form(json::Reader& reader) {
 
 inline std::string readWithQt(const QByteArray& text) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text, &error);
     if (error.error != QJsonParseError::NoError)
         return "not JSON";
     return form(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));

@@ -1,8 +1,10 @@
 // Reading the stored state straight from its texts gives the same state as letting Qt parse each
 // text whole and reading every record key by key from Qt's objects, as the program did before:
-// the same records, and the same entries set aside with the same texts and reasons.
+// the same records, and the same entries set aside with the same texts and reasons. Qt parses the
+// texts as the program hands them to it, so that it keeps a U+FEFF that starts a string.
 
 #include "core/errors.h"
+#include "core/json_sources.h"
 #include "core/stored_state.h"
 
 #include <QJsonArray>
@@ -38,7 +40,7 @@ QString compactText(const QJsonValue& value) {
 std::optional<QJsonDocument> parseWhole(const QString& key, const QString& text, bool wantArray,
                                         QList<UnreadableEntry>& unreadable) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         unreadable.append({key, text, QStringLiteral("not valid JSON: ") + error.errorString()});
         return std::nullopt;
@@ -158,16 +160,16 @@ public:
         : m_exotic(exotic) {}
 
     QString text() {
-        static const char16_t* const pieces[] = {u"a",  u"Z",  u"0",      u" ",      u"\"", u"\\", u"/",
-                                                 u"\n", u"\t", u"\x01",   u"\x1f",   u"Š",  u"č",  u"€",
-                                                 u"é",  u"😀",  u"Ilica ", u"d.o.o.", u"m2", u"kom"};
+        static const char16_t* const pieces[] = {u"a",  u"Z",  u"0",      u" ",      u"\"", u"\\",  u"/",
+                                                 u"\n", u"\t", u"\x01",   u"\x1f",   u"Š",  u"č",   u"€",
+                                                 u"é",  u"😀",  u"Ilica ", u"d.o.o.", u"m2", u"kom", u"\uFEFF"};
         QString out;
         const int length = pick(4) == 0 ? 0 : pick(12);
         for (int i = 0; i < length; ++i) {
             if (m_exotic && pick(40) == 0)
                 out += QChar(0xD800 + pick(0x800));
             else
-                out += QString::fromUtf16(pieces[pick(std::size(pieces))]);
+                out += QStringView(pieces[pick(std::size(pieces))]);
         }
         return out;
     }

@@ -1,10 +1,14 @@
 // Reading the stored state keeps everything that can be read and sets the rest aside verbatim.
 
+#include "core/settings_merge.h"
+#include "core/store_transfer.h"
 #include "core/stored_state.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace merivo;
 
@@ -153,5 +157,61 @@ TEST(StoredState, ANumberOutOfRangeSetsAsideOnlyTheRecordThatHoldsIt) {
         EXPECT_EQ(entry.text, expected[i].text) << i; // verbatim: it can be mended and read again
         EXPECT_EQ(entry.reason == QStringLiteral("a number out of range"), expected[i].outOfRange)
             << i << " " << entry.reason.toStdString();
+    }
+}
+
+// A text pasted from another program can start with U+FEFF. It is the user's character: every way
+// a stored text is read keeps it, including the ways through Qt's document, which on its own
+// drops it.
+TEST(StoredState, ATextThatStartsWithAByteOrderMarkKeepsIt) {
+    const QString name = QStringLiteral("\uFEFFAna");
+    // A record's text with the name where `around` has "%1".
+    const auto around = [&name](const char* text) {
+        return QString::fromUtf8(text).arg(QLatin1Char('"') + name + QLatin1Char('"'));
+    };
+    const struct Route {
+        const char* name;
+        std::function<QString()> read; // where the name is found after the reading
+    } routes[] = {
+        {"stored and read back",
+         [&] {
+             auto offer = std::make_shared<Offer>();
+             offer->client = name;
+             const EncodedState encoded = encodeState({offer}, {}, {});
+             const DecodedState state =
+                 decodeStoredState({QString::fromUtf8(encoded.offers), std::nullopt, std::nullopt});
+             return state.offers.size() == 1 ? state.offers[0]->client : QString();
+         }},
+        {"set aside from a list",
+         [&] {
+             const DecodedState state =
+                 decodeStoredState({around(R"([{"number":5,"client":%1}])"), std::nullopt, std::nullopt});
+             return state.unreadable.size() == 1 ? state.unreadable[0].text : QString();
+         }},
+        {"set aside as one record",
+         [&] {
+             QList<UnreadableEntry> unreadable;
+             decodeStoredOffer(around(R"({"number":5,"client":%1})").toUtf8(), unreadable);
+             return unreadable.size() == 1 ? unreadable[0].text : QString();
+         }},
+        {"imported",
+         [&] {
+             const auto imported = readExportedState(
+                 around(R"({"merivo_offers":[{"client":%1}],"merivo_settings":{},"merivo_prices":[]})").toUtf8());
+             const auto* state = std::get_if<ImportedState>(&imported);
+             return state && state->offers.size() == 1 ? state->offers[0]->client : QString();
+         }},
+        {"settings saved over a colleague's",
+         [&] {
+             const QByteArray merged =
+                 settingsOverStored(std::nullopt, around(R"({"name":%1})").toUtf8(), R"({"name":"Firma","phone":"1"})");
+             QList<UnreadableEntry> unreadable;
+             const std::optional<CompanySettings> settings = decodeStoredSettings(merged, unreadable);
+             return settings ? settings->name : QString();
+         }},
+    };
+    for (const Route& route : routes) {
+        const QString read = route.read();
+        EXPECT_TRUE(read.contains(name)) << route.name << ": " << read.toStdString();
     }
 }

@@ -1,9 +1,12 @@
 // Stored texts read two ways must agree. The program's own JSON reader takes exactly the texts
 // Qt's QJsonDocument takes and reads the same values; and the stored state read by streaming
 // (the fast path) keeps the same records and sets aside as many entries as reading each record
-// from Qt's document does.
+// from Qt's document does. Qt is given the texts as the program gives them to it
+// (json::parseDocumentWithQt): on its own it drops a U+FEFF that starts a string, which the
+// program keeps as the user's character.
 
 #include "core/errors.h"
+#include "core/json_sources.h"
 #include "core/stored_state.h"
 #include "json_readings.h"
 
@@ -56,7 +59,7 @@ bool arrayWithNumbersOutOfRange(const QByteArray& text) {
 template <typename Record> std::optional<Reading> readWithQtDocument(const QByteArray& text, bool array) {
     Reading reading;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(text, &error);
     if (error.error != QJsonParseError::NoError && array && arrayWithNumbersOutOfRange(text))
         return std::nullopt;
     if (error.error != QJsonParseError::NoError || (array ? !document.isArray() : !document.isObject())) {
