@@ -118,7 +118,7 @@ bool documentFacesDrawEveryText(const QList<QJsonObject>& records) {
     return true;
 }
 
-void findNoFontsButTheDocuments() {
+void findNoSystemFonts() {
     // A configuration made empty: no folders of fonts, no rules. Once it is fontconfig's current one,
     // no call reads the system's; fontconfig keeps it to the end of the process.
     if (FcConfig* empty = FcConfigCreate(); empty && !FcConfigSetCurrent(empty))

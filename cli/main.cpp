@@ -2,6 +2,7 @@
 // documents on machines without a screen; backs up, restores, exports and imports the store.
 
 #include "archive_export.h"
+#include "document_faces.h"
 #include "render_command.h"
 #include "store_commands.h"
 
@@ -52,8 +53,15 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")) ||
-        arguments.value(0) == QLatin1String("help")) {
+    // The help and the store commands draw nothing. Qt's font database still asks fontconfig for its
+    // configuration when it goes away at the end, which would read the system's only to let go of it:
+    // two thirds of the instructions of `merivo --help`.
+    const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")) ||
+                      arguments.value(0) == QLatin1String("help");
+    const bool storeCommand = merivo::cli::isStoreCommand(arguments.value(0));
+    if (help || storeCommand)
+        merivo::cli::findNoSystemFonts();
+    if (help) {
         std::fputs(merivo::cli::helpText().toLocal8Bit().constData(), stdout);
         std::fputs("\n", stdout);
         std::fputs(merivo::cli::storeHelpText().toLocal8Bit().constData(), stdout);
@@ -61,10 +69,10 @@ int main(int argc, char** argv) {
     }
     // The store lives where the program keeps it, named as the program names itself.
     QCoreApplication::setApplicationName(QStringLiteral("Merivo"));
-    const merivo::cli::Outcome outcome =
-        merivo::cli::isStoreCommand(arguments.value(0)) ? merivo::cli::runStoreCommand(arguments)
-        : merivo::cli::isArchiveExport(arguments)       ? merivo::cli::runArchiveExport(arguments)
-                                                        : merivo::cli::runRenderCommand(arguments);
+    const merivo::cli::Outcome outcome = storeCommand ? merivo::cli::runStoreCommand(arguments)
+                                         : merivo::cli::isArchiveExport(arguments)
+                                             ? merivo::cli::runArchiveExport(arguments)
+                                             : merivo::cli::runRenderCommand(arguments);
     if (!outcome.message.isEmpty())
         std::fprintf(stderr, "merivo: %s\n", outcome.message.toLocal8Bit().constData());
     return outcome.exitCode;

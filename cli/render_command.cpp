@@ -146,7 +146,7 @@ Outcome runRenderCommand(const QStringList& arguments) {
         const AppLanguage language = documentLanguage(request.language, settings);
         // Nothing has asked Qt for a font yet.
         if (documentFacesDrawEveryText({offerObject, settingsObject}))
-            findNoFontsButTheDocuments();
+            findNoSystemFonts();
         // Qt's PDF engine asks the image plug-ins whether one writes JPEG before it embeds any
         // picture, which loads all nine and their libraries (TIFF, WebP, MNG and more). A document
         // that none of them is needed for is built with none to be found.
