@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The whole `merivo pdf` process for the 10-item comparison document, side by side with the
 hand-drawn program (qt_doc) and with the tool's own start and exit (`merivo --help`), and, when
-given, an earlier build of the tool. hyperfine runs each program in rounds whose order alternates,
-so that the machine's load falls on all alike; the medians of wall time and of the rounds' mean
-CPU time (user + system, which load inflates less) are printed as a Markdown table with ratios.
+given, earlier builds of the tool (both commands each). hyperfine runs each program in rounds whose
+order alternates, so that the machine's load falls on all alike; the medians of wall time and of the
+rounds' mean CPU time (user + system, which load inflates less) are printed as a Markdown table with
+ratios.
 
-usage: bench/compare_startup.py BUILD_DIR [--before MERIVO] [--rounds N] [--runs N] [--anchors DIR]
+usage: bench/compare_startup.py BUILD_DIR [--before [LABEL=]MERIVO ...] [--rounds N] [--runs N]
+                                [--anchors DIR]
 """
 import argparse, json, os, statistics, subprocess
 
@@ -13,7 +15,8 @@ import anchor_inputs
 
 parser = argparse.ArgumentParser()
 parser.add_argument("build")
-parser.add_argument("--before", help="an earlier merivo binary to compare with")
+parser.add_argument("--before", action="append", default=[],
+                    help="an earlier merivo binary to compare with, as LABEL=PATH or PATH; may be repeated")
 parser.add_argument("--rounds", type=int, default=4)
 parser.add_argument("--runs", type=int, default=10)
 parser.add_argument("--anchors", default=os.path.join(os.path.dirname(__file__), "../../shared/bench-anchors"))
@@ -27,8 +30,11 @@ def render(merivo, output):
 
 merivo = os.path.join(os.path.abspath(args.build), "merivo")
 programs = {"hand-drawn qt_doc": [os.path.join(work, "qt_doc"), work, "10", os.path.join(work, "q.pdf")]}
-if args.before:
-    programs["merivo pdf, earlier build"] = render(os.path.abspath(args.before), "before.pdf")
+for index, given in enumerate(args.before):
+    label, _, path = given.rpartition("=")
+    label = label or ("earlier build" if len(args.before) == 1 else f"earlier build {index + 1}")
+    programs[f"merivo pdf, {label}"] = render(os.path.abspath(path), f"before{index}.pdf")
+    programs[f"merivo --help, {label}"] = [os.path.abspath(path), "--help"]
 programs["merivo pdf"] = render(merivo, "m.pdf")
 programs["merivo --help"] = [merivo, "--help"]
 
