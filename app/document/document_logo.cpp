@@ -1,5 +1,7 @@
 #include "document_logo.h"
 
+#include "layout/image_format.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -26,31 +28,12 @@ std::optional<QByteArray> readFile(const QString& path) {
 
 } // namespace
 
-QByteArray imageFormatOf(const QByteArray& bytes) {
-    struct Signature {
-        QByteArrayView start;
-        const char* format;
-    };
-    static constexpr Signature signatures[]{
-        {"\x89PNG\r\n\x1a\n", "png"}, {"\xff\xd8\xff", "jpeg"}, {"GIF87a", "gif"}, {"GIF89a", "gif"}, {"BM", "bmp"},
-    };
-    for (const Signature& signature : signatures) {
-        if (bytes.startsWith(signature.start))
-            return signature.format;
-    }
-    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
-        return "webp";
-    return {};
-}
-
 QImage decodeImageBytes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = imageFormatOf(bytes);
-    QImageReader reader(&buffer, format);
-    // Even with a format named, a reader that may detect formats asks every plug-in first.
-    reader.setAutoDetectImageFormat(format.isEmpty());
+    QImageReader reader(&buffer);
+    layout::useDecoderNamedBy(reader, bytes);
     return reader.read();
 }
 

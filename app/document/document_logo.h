@@ -23,10 +23,6 @@ QImage previewLogo(const CompanySettings& settings);
 // The program's icon, the logo of a company that has set none. Empty when it cannot be read.
 QByteArray appIconBytes();
 
-// The image format that bytes announce by their first bytes ("png", "jpeg", "gif", "bmp" or
-// "webp"); empty when they announce none of these.
-QByteArray imageFormatOf(const QByteArray& bytes);
-
 // An image in memory decoded by the decoder its first bytes name. Only bytes of no known kind are
 // offered to every decoder in turn, which loads every image plug-in Qt has (a dozen libraries).
 // Null when the bytes are no readable image.

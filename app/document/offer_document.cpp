@@ -6,6 +6,7 @@
 #include "document_logo.h"
 #include "layout/containers.h"
 #include "layout/fonts.h"
+#include "layout/image_format.h"
 #include "layout/page_flow.h"
 #include "layout/qr_block.h"
 #include "offer_sections.h"
@@ -63,7 +64,7 @@ bool documentNeedsImagePlugins(const Offer& offer, const CompanySettings& settin
     const DataFile logo = loadLogoBytes(settings);
     if (!logo.bytes)
         return false;
-    const QByteArray format = imageFormatOf(*logo.bytes);
+    const QByteArray format = layout::imageFormatOf(*logo.bytes);
     return format != "png" && format != "bmp";
 }
 
@@ -78,9 +79,10 @@ bool qrCodeFits(const Offer& offer) {
 }
 
 QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
-    layout::loadDocumentFonts(language);
-    // First the photos, whose decoding on the other cores then runs while the rest is made.
+    // First the photos, whose decoding on the other cores then runs while the fonts are loaded and
+    // the rest is made.
     const layout::BlockPtr photos = offer.previousWorks.isEmpty() ? nullptr : photosSection(offer, language);
+    layout::loadDocumentFonts(language);
     const DataFile logoBytes = loadLogoBytes(settings);
     const QImage logo = logoBytes.bytes ? cachedLogo(*logoBytes.bytes, language) : QImage();
     const layout::BlockPtr main = mainSection(offer, logo, settings, printedStyle(), language);

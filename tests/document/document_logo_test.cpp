@@ -1,6 +1,7 @@
 // Where the document's logo comes from, rule by rule, and how the screen's logo differs.
 
 #include "document_logo.h"
+#include "layout/image_format.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -106,7 +107,7 @@ TEST(DocumentLogo, ImagesAreDecodedByTheFormatTheirFirstBytesName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(imageFormatOf(c.bytes), c.format);
+        EXPECT_EQ(layout::imageFormatOf(c.bytes), c.format);
         const QImage image = decodeImageBytes(c.bytes);
         EXPECT_EQ(!image.isNull(), c.decodes);
         if (c.decodes) { // JPEG keeps the colour only nearly

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -396,6 +397,51 @@ TEST(DecodeAhead, GivesEachFileItsOwnPictureInAnyOrderOfTaking) {
     DecodeAhead abandoned(AppLanguage::en);
     for (const QString& path : paths)
         abandoned.add(path, QSizeF(100, 100), 2);
+}
+
+TEST(DecodeImageFile, TakesTheDecoderThePhotosBytesNameWhateverTheFileIsCalled) {
+    // A 400 × 300 grey photo printed in a box of 100 × 100 at 2 pixels per unit.
+    struct Case {
+        const char* name;
+        const char* fileName;
+        const char* format;
+        QImageIOHandler::Transformation stored;
+        QSizeF shown;
+        QSize decoded;
+    };
+    constexpr auto asStored = QImageIOHandler::TransformationNone;
+    constexpr auto turned = QImageIOHandler::TransformationRotate90;
+    const Case cases[]{
+        {"a JPEG named as a PNG", "photo.png", "jpeg", asStored, {400, 300}, {200, 150}},
+        {"a PNG named as a JPEG", "photo.jpg", "png", asStored, {400, 300}, {200, 150}},
+        {"a TIFF: no decoder named, all asked", "photo.tif", "tiff", asStored, {400, 300}, {200, 150}},
+        {"a phone's JPEG stored sideways, to stand upright", "upright.jpg", "jpeg", turned, {300, 400}, {150, 200}},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.fileName));
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(QColor::fromRgb(100, 100, 100));
+        QImageWriter writer(path, c.format);
+        writer.setTransformation(c.stored);
+        ASSERT_TRUE(writer.write(photo)) << qPrintable(writer.errorString());
+
+        const DecodedFile decoded = decodeImageFile(path, QSizeF(100, 100), 2, AppLanguage::en);
+        ASSERT_TRUE(decoded.failure.isEmpty()) << qPrintable(decoded.failure);
+        EXPECT_EQ(decoded.shownSize, c.shown);
+        EXPECT_EQ(decoded.image.size(), c.decoded);
+        EXPECT_NEAR(qGray(decoded.image.pixel(50, 50)), 100, 3);
+    }
+
+    // Bytes that begin as a JPEG and go on as something else are refused, not a crash.
+    QFile fake(folder.filePath(QStringLiteral("fake.jpg")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("\xff\xd8\xff\xe0 and then no picture at all");
+    fake.close();
+    const DecodedFile refused = decodeImageFile(fake.fileName(), QSizeF(100, 100), 2, AppLanguage::en);
+    EXPECT_TRUE(refused.image.isNull());
+    EXPECT_TRUE(refused.failure.contains(QStringLiteral("fake.jpg"))) << qPrintable(refused.failure);
 }
 
 } // namespace

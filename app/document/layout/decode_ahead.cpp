@@ -1,6 +1,7 @@
 #include "decode_ahead.h"
 
 #include "image_block.h"
+#include "image_format.h"
 
 #include "core/catalogue.h"
 #include "core/data_file.h"
@@ -23,6 +24,9 @@ DecodedFile decodeImageFile(const QString& path, QSizeF box, qreal pixelsPerUnit
     QBuffer buffer(&*file.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // A phone's JPEG goes straight to the JPEG decoder: asking every plug-in first would load them
+    // all on the first worker while the other waits for the loader.
+    useDecoderNamedBy(reader, *file.bytes);
     reader.setAutoTransform(true); // photos taken upright on a phone stand upright
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
