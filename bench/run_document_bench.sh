@@ -11,14 +11,7 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/document_bench" --benchmark_min_time=1
 
 # Twenty photos of 12 megapixels for ReportLab and for the memory run.
-/usr/bin/python3 - "$work/photo.jpg" <<'PY'
-import sys
-from PIL import Image, ImageChops  # python3-pil, which python3-reportlab brings
-# Smooth colour fields with fine grain, about as costly to decode as a phone's photo (5 MB).
-base = Image.merge("RGB", [Image.effect_noise((80, 60), 90).resize((4000, 3000), Image.BICUBIC) for _ in range(3)])
-grain = Image.merge("RGB", [Image.effect_noise((4000, 3000), 25) for _ in range(3)])
-ImageChops.add(base, grain, scale=1.6, offset=-30).save(sys.argv[1], quality=90)
-PY
+/usr/bin/python3 "$root/bench/make_photo.py" "$work/photo.jpg"
 photos=()
 for i in $(seq 0 19); do cp "$work/photo.jpg" "$work/photo_$i.jpg"; photos+=("$work/photo_$i.jpg"); done
 
