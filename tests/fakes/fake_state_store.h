@@ -8,9 +8,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QWaitCondition>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace merivo::test {
 
@@ -21,9 +22,8 @@ class FakeStateStore final : public platform::StateStore {
 public:
     platform::StoreResult<platform::StoredRecords> load() override {
         {
-            QMutexLocker gate(&m_gateMutex);
-            while (m_loadsHeld)
-                m_gate.wait(&m_gateMutex);
+            std::unique_lock gate(m_gateMutex);
+            m_gate.wait(gate, [this] { return !m_loadsHeld; });
         }
         QMutexLocker lock(&m_mutex);
         if (!m_readFailure.isEmpty())
@@ -228,13 +228,13 @@ public:
     }
     // load() waits until releaseLoads(): what the program does before the whole store is read.
     void holdLoads() {
-        QMutexLocker gate(&m_gateMutex);
+        const std::lock_guard gate(m_gateMutex);
         m_loadsHeld = true;
     }
     void releaseLoads() {
-        QMutexLocker gate(&m_gateMutex);
+        const std::lock_guard gate(m_gateMutex);
         m_loadsHeld = false;
-        m_gate.wakeAll();
+        m_gate.notify_all();
     }
 
 private:
@@ -261,8 +261,11 @@ private:
     platform::StoreProblem::Kind m_readFailureKind = platform::StoreProblem::Kind::Unreadable;
     QString m_changedBy;
     std::function<void(const QString&)> m_watcher;
-    QMutex m_gateMutex;
-    QWaitCondition m_gate;
+    // The standard library's, not QMutex with QWaitCondition: QWaitCondition::wait unlocks a QMutex
+    // inside QtCore, where ThreadSanitizer does not see it, so it took the waiting load for still
+    // holding the lock (a double lock, and races under it).
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
     bool m_loadsHeld = false;
 };
 
