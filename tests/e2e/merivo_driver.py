@@ -7,6 +7,7 @@ Run inside a D-Bus session; the driver starts its own Xvfb on a free display:
 """
 
 import argparse
+import collections
 import os
 import sqlite3
 import subprocess
@@ -68,6 +69,40 @@ class Store:
     def set_aside(self):
         with sqlite3.connect(self.path) as db:
             return db.execute("SELECT key, value FROM set_aside").fetchall()
+
+
+# Where a window is on the screen and how large it is.
+Geometry = collections.namedtuple("Geometry", "x y width height")
+
+
+def windows_of(pid):
+    """The top-level windows of the process `pid` as the X server holds them, in stacking order:
+    (id, viewable, geometry on the screen). A window manager puts each program's window into a
+    frame of its own (one or two windows deep), so the windows without an owner are looked into as
+    well; a window that names its process is not (its children are its own parts)."""
+    d = xdisplay.Display()
+    try:
+        root = d.screen().root
+        pid_atom = d.intern_atom("_NET_WM_PID")
+        result = []
+        stack = [(window, 1) for window in reversed(root.query_tree().children)]
+        while stack:
+            window, depth = stack.pop()
+            try:
+                prop = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if prop:
+                    if prop.value[0] == pid:
+                        viewable = window.get_attributes().map_state == X.IsViewable
+                        size = window.get_geometry()
+                        at = root.translate_coords(window, 0, 0)
+                        result.append((window.id, viewable, Geometry(at.x, at.y, size.width, size.height)))
+                elif depth < 3:
+                    stack.extend((child, depth + 1) for child in reversed(window.query_tree().children))
+            except Exception:
+                pass  # the window went meanwhile
+        return result
+    finally:
+        d.close()
 
 
 class Program:
@@ -259,22 +294,7 @@ class Program:
     # Window -----------------------------------------------------------------------------------
 
     def window_ids(self):
-        d = xdisplay.Display()
-        try:
-            root = d.screen().root
-            pid_atom = d.intern_atom("_NET_WM_PID")
-            result = []
-            for window in root.query_tree().children:
-                try:
-                    prop = window.get_full_property(pid_atom, X.AnyPropertyType)
-                    if prop and prop.value[0] == self.process.pid:
-                        attrs = window.get_attributes()
-                        result.append((window.id, attrs.map_state == X.IsViewable, window.get_geometry()))
-                except Exception:
-                    pass
-            return result
-        finally:
-            d.close()
+        return windows_of(self.process.pid)
 
     def wait_shown(self, timeout=10):
         """The main window as the X server sees it once it is mapped: (id, viewable, geometry)."""
