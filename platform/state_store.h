@@ -69,15 +69,6 @@ struct LegacyTexts {
     std::optional<QString> prices;
 };
 
-// Everything a store holds.
-struct StoredRecords {
-    QList<OfferRow> offers;             // in list order
-    std::optional<QByteArray> settings; // nothing when never written
-    QList<PriceRow> prices;             // in list order
-    std::optional<LegacyTexts> legacy;  // only for a store still in the earlier layout
-    QStringList notices;                // what the user should know though the load succeeded (a backup not written)
-};
-
 // Why the store did not do what it was asked. Stores report failures as values, never by
 // throwing, so the caller decides what the user sees and what stays pending.
 struct StoreProblem {
@@ -89,13 +80,28 @@ struct StoreProblem {
         Unreachable,  // the store's server does not answer now: nothing was read or written
         NotAStore,    // the store's file is some other kind of file: nothing was read or written
     };
+    // Why, in terms a user can act on: the program words each one in the interface language, and
+    // the store's own description stays for the log.
+    enum class Cause {
+        Other,        // only the description says
+        DiskFull,     // no room left on the disk (or under the store's own size limit)
+        NoPermission, // the file or its folder may not be read or changed (permissions, a read-only disk)
+        Busy,         // another program holds the store locked
+        Damaged,      // the store's file is damaged
+        DiskError,    // the disk failed to read or write
+        NewerVersion, // a newer version of the program wrote the store
+    };
     StoreProblem() = default;
-    StoreProblem(Kind kind, QString description)
+    StoreProblem(Kind kind, QString description, Cause cause = Cause::Other)
         : kind(kind)
+        , cause(cause)
         , description(std::move(description)) {}
 
     Kind kind = Kind::WriteRefused;
-    QString description; // for the user, after the program's own text ("disk is full")
+    Cause cause = Cause::Other;
+    QString description; // the store's own words ("database or disk is full"), in English
+    // The file or folder the cause is about when it is not the store itself (a backups folder).
+    QString path;
 
     // Conflict and NumberTaken: the offer row of the write that was refused.
     QString offerId;
@@ -103,6 +109,16 @@ struct StoreProblem {
     std::optional<OfferRow> storedOffer;
     // ... and who wrote it last ("ana@laptop-ured"), when the store knows.
     QString changedBy;
+};
+
+// Everything a store holds.
+struct StoredRecords {
+    QList<OfferRow> offers;             // in list order
+    std::optional<QByteArray> settings; // nothing when never written
+    QList<PriceRow> prices;             // in list order
+    std::optional<LegacyTexts> legacy;  // only for a store still in the earlier layout
+    // What the user should know though the load succeeded (a backup not written).
+    QList<StoreProblem> notices;
 };
 
 // A value, or the problem that kept the store from giving it.

@@ -5,8 +5,8 @@
 #include "core/offer_rows.h"
 #include "core/row_ids.h"
 #include "core/settings_merge.h"
+#include "store_failure_text.h"
 
-#include <QDir>
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -14,18 +14,6 @@ namespace merivo {
 
 using platform::StoreChanges;
 using platform::StoreResult;
-
-namespace {
-
-// What the user is told of a store's problem: the store's own words, except for a file that is
-// some other kind of file, which is named as not an archive in the user's language.
-QString failureText(const platform::StoreProblem& problem, const QString& location, AppLanguage language) {
-    if (problem.kind == platform::StoreProblem::Kind::NotAStore)
-        return text::tr("storeNotAnArchive", language).arg(QDir::toNativeSeparators(location));
-    return problem.description;
-}
-
-} // namespace
 
 StateStorage::StateStorage(platform::StateStore& store)
     : m_store(store) {
@@ -87,7 +75,7 @@ StateStorage::LoadResult StateStorage::loadOnWorker(AppLanguage language) {
     LoadResult loaded;
     StoreResult<platform::StoredRecords> read = m_store.load();
     if (!read.ok()) {
-        loaded.readFailure = failureText(read.problem(), m_store.location(), language);
+        loaded.readFailure = storeFailureText(read.problem(), m_store.location(), language);
         loaded.serverAway = read.problem().kind == platform::StoreProblem::Kind::Unreachable;
         m_state.read = false;
         m_state.readFailure = loaded.readFailure;
@@ -101,7 +89,8 @@ StateStorage::LoadResult StateStorage::loadOnWorker(AppLanguage language) {
         m_keys.clear();
         m_headPosition = 0;
     }
-    loaded.notices = read.value().notices;
+    for (const platform::StoreProblem& notice : read.value().notices)
+        loaded.notices.append(storeFailureText(notice, m_store.location(), language));
     if (read.value().legacy)
         adoptLegacy(*read.value().legacy, loaded);
     else
@@ -323,7 +312,7 @@ StateStorage::SaveOutcome StateStorage::writePending(AppLanguage language) {
         if (!written.ok()) {
             if (settleRefusedOffer(written.problem(), outcome))
                 continue;
-            outcome.failure = failureText(written.problem(), m_store.location(), language);
+            outcome.failure = storeFailureText(written.problem(), m_store.location(), language);
             outcome.serverAway = written.problem().kind == platform::StoreProblem::Kind::Unreachable;
             m_pending = true;
             return outcome;

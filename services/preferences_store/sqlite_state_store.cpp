@@ -82,19 +82,31 @@ StoredRecords readRecords(QSqlDatabase& db, bool withOfferJson, int version) {
     return records;
 }
 
+// Another kind of file in the store's place: an SQLite database of another program, or no SQLite
+// database at all. It is named as that, and nothing is written over it.
+StoreProblem notAStore(const QString& path) {
+    return {StoreProblem::Kind::NotAStore,
+            QStringLiteral("the file %1 is not a Merivo archive").arg(QDir::toNativeSeparators(path))};
+}
+
 // A failed statement as the store reports it. A file that is not an SQLite database at all is
-// some other file in the store's place: it is named as that, not in SQLite's words, and, as with
-// any store that cannot be read, nothing is written over it.
+// some other file in the store's place, named as that, not in SQLite's words.
 StoreProblem problemOf(const SqlFailure& failure, StoreProblem::Kind kind, const QString& path) {
     if (failure.notADatabase)
-        return {StoreProblem::Kind::NotAStore,
-                QStringLiteral("the file %1 is not a Merivo archive").arg(QDir::toNativeSeparators(path))};
-    return {kind, failure.description};
+        return notAStore(path);
+    return {kind, failure.description, failure.cause};
 }
 
 // A problem of opening the store, reported as `kind` unless it names the file as not a store.
-StoreProblem asKind(const StoreProblem& problem, StoreProblem::Kind kind) {
-    return problem.kind == StoreProblem::Kind::NotAStore ? problem : StoreProblem{kind, problem.description};
+StoreProblem asKind(StoreProblem problem, StoreProblem::Kind kind) {
+    if (problem.kind != StoreProblem::Kind::NotAStore)
+        problem.kind = kind;
+    return problem;
+}
+
+StoreProblem newerVersion(StoreProblem::Kind kind, int version) {
+    return {kind, QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version),
+            StoreProblem::Cause::NewerVersion};
 }
 
 platform::LegacyTexts readLegacy(QSqlDatabase& db) {
@@ -153,15 +165,19 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
             return db;
     }
     const QString folder = QFileInfo(m_databasePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return StoreProblem{StoreProblem::Kind::WriteRefused,
-                            QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder))};
+    if (!QDir().mkpath(folder)) {
+        StoreProblem problem(StoreProblem::Kind::WriteRefused,
+                             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)),
+                             StoreProblem::Cause::NoPermission);
+        problem.path = QDir::toNativeSeparators(folder);
+        return problem;
+    }
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(m_databasePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        return StoreProblem{StoreProblem::Kind::Unreadable, sqlite::describe(db.lastError())};
+        return problemOf(sqlite::failureOf(db.lastError()), StoreProblem::Kind::Unreadable, m_databasePath);
     try {
         // Each commit is on the disk before the write reports success, also across a power cut.
         sqlite::exec(db, "PRAGMA synchronous=FULL");
@@ -183,7 +199,8 @@ void SqliteStateStore::close() {
     QSqlDatabase::removeDatabase(name);
 }
 
-StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
+StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson, bool& holdsRows) {
+    holdsRows = false;
     // A first start reads nothing and leaves no file behind: nothing was written yet.
     if (!QFileInfo::exists(m_databasePath))
         return StoredRecords{};
@@ -193,16 +210,28 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
     QSqlDatabase& db = opened.value();
     StoredRecords records;
     try {
-        const int version = sqlite::userVersion(db);
-        if (version > schemaVersion)
-            return StoreProblem{StoreProblem::Kind::Unreadable,
-                                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
-        // One read transaction: the rows come from one moment, whatever else reads or backs up.
+        // One read transaction: the layout and the rows come from one moment, whatever else reads
+        // or backs up.
         sqlite::exec(db, "BEGIN");
-        if (version < firstRowsVersion)
+        switch (sqlite::layoutOf(db)) {
+        case sqlite::FileLayout::Blank: // an empty database reads as a first start does
+            break;
+        case sqlite::FileLayout::Foreign:
+            sqlite::rollback(db);
+            return notAStore(m_databasePath);
+        case sqlite::FileLayout::Newer: {
+            const int version = sqlite::userVersion(db);
+            sqlite::rollback(db);
+            return newerVersion(StoreProblem::Kind::Unreadable, version);
+        }
+        case sqlite::FileLayout::Earlier:
             records.legacy = withOfferJson ? readLegacy(db) : platform::LegacyTexts{};
-        else
-            records = readRecords(db, withOfferJson, version);
+            break;
+        case sqlite::FileLayout::Rows:
+            records = readRecords(db, withOfferJson, sqlite::userVersion(db));
+            holdsRows = true;
+            break;
+        }
         sqlite::exec(db, "COMMIT");
     } catch (const SqlFailure& failure) {
         sqlite::rollback(db);
@@ -212,19 +241,21 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson) {
 }
 
 StoreResult<StoredRecords> SqliteStateStore::load() {
-    StoreResult<StoredRecords> records = read(true);
-    if (records.ok() && !records.value().legacy && QFileInfo::exists(m_databasePath)) {
+    bool holdsRows = false;
+    StoreResult<StoredRecords> records = read(true, holdsRows);
+    if (records.ok() && holdsRows) {
         StoreResult<QSqlDatabase> opened = open();
         const StoreResult<> daily =
             opened.ok() ? writeDailyBackup(opened.value(), backupFolder(), m_now()) : StoreResult<>(opened.problem());
         if (!daily.ok())
-            records.value().notices.append(daily.problem().description);
+            records.value().notices.append(daily.problem());
     }
     return records;
 }
 
 StoreResult<StoredRecords> SqliteStateStore::loadOverview() {
-    return read(false);
+    bool holdsRows = false;
+    return read(false, holdsRows);
 }
 
 StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
@@ -234,9 +265,19 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
     if (!opened.ok())
         return asKind(opened.problem(), StoreProblem::Kind::Unreadable);
     try {
-        if (sqlite::userVersion(opened.value()) < firstRowsVersion)
+        switch (sqlite::layoutOf(opened.value())) {
+        case sqlite::FileLayout::Blank:
+            return QList<OfferRow>{};
+        case sqlite::FileLayout::Foreign:
+            return notAStore(m_databasePath);
+        case sqlite::FileLayout::Newer:
+            return newerVersion(StoreProblem::Kind::Unreadable, sqlite::userVersion(opened.value()));
+        case sqlite::FileLayout::Earlier:
             return StoreProblem{StoreProblem::Kind::Unreadable,
                                 QStringLiteral("the store has not been brought up to date")};
+        case sqlite::FileLayout::Rows:
+            break;
+        }
         return readOffers(opened.value(), false);
     } catch (const SqlFailure& failure) {
         return problemOf(failure, StoreProblem::Kind::Unreadable, m_databasePath);
@@ -246,20 +287,26 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
 StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
     if (changes.isEmpty())
         return {};
-    const bool created = !QFileInfo::exists(m_databasePath);
+    const bool fileExisted = QFileInfo::exists(m_databasePath);
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())
         return asKind(opened.problem(), StoreProblem::Kind::WriteRefused);
     QSqlDatabase& db = opened.value();
     bool migrating = false; // from one JSON text per key
     bool upgrading = false; // from price entries keyed by their place
+    bool created = !fileExisted;
     try {
+        // An empty database becomes a store as a missing file does; a file of any other program
+        // is left as it is.
+        const sqlite::FileLayout layout = created ? sqlite::FileLayout::Blank : sqlite::layoutOf(db);
+        if (layout == sqlite::FileLayout::Foreign)
+            return notAStore(m_databasePath);
+        created = layout == sqlite::FileLayout::Blank;
         if (created)
             sqlite::exec(db, "PRAGMA journal_mode=WAL");
         const int version = created ? schemaVersion : sqlite::userVersion(db);
         if (version > schemaVersion)
-            return StoreProblem{StoreProblem::Kind::WriteRefused,
-                                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version)};
+            return newerVersion(StoreProblem::Kind::WriteRefused, version);
         if (version < firstRowsVersion) {
             // Nothing is written over a store in the earlier layout except its migration.
             if (!changes.completesMigration)
@@ -277,7 +324,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
             const StoreResult<QString> backup =
                 writeBackup(db, backupFolder(), BackupOccasion::BeforeMigration, m_now());
             if (!backup.ok())
-                return StoreProblem{StoreProblem::Kind::WriteRefused, backup.problem().description};
+                return asKind(backup.problem(), StoreProblem::Kind::WriteRefused);
         }
         if (const int limit = m_pageLimit.load(); limit >= 0)
             sqlite::exec(db, QStringLiteral("PRAGMA max_page_count = %1")

@@ -16,9 +16,11 @@ namespace merivo::services {
 // The program's state in one SQLite file (WAL journal, synchronous=FULL): a row per offer in
 // `offers`, per price entry in `prices` (by id, with its place in the list), the settings in the
 // one row of `settings`, and the texts that could not be read in `set_aside`. `PRAGMA
-// user_version` is 3. A file in the earlier layout (`preferences(key, value)` with one JSON text
-// per key), or of version 2 (price entries keyed by their place), is read as such and becomes
-// the current layout with the first write, after a copy of it was put into the backups folder.
+// user_version` is 3. A missing file or an empty database is a store with nothing in it yet; an
+// SQLite database of another program is refused as not a store and never written. A file in the
+// earlier layout (`preferences(key, value)` with one JSON text per key), or of version 2 (price
+// entries keyed by their place), is read as such and becomes the current layout with the first
+// write, after a copy of it was put into the backups folder.
 class SqliteStateStore final : public platform::StateStore {
 public:
     static constexpr int schemaVersion = 3;
@@ -44,7 +46,8 @@ public:
     // The clock that names and rotates backups; the system's local time unless a test sets one.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     // Checks that `path` is a store this program can read: a sound SQLite file in the current or
-    // the earlier layout. The problem (kind Unreadable) when it is not.
+    // the earlier layout. The problem when it is not: NotAStore for an empty database or any other
+    // file, Unreadable for a damaged one or one of a newer version.
     static platform::StoreResult<> check(const QString& path);
     // A consistent copy of the store in `target`, which is replaced when it exists.
     platform::StoreResult<> copyTo(const QString& target);
@@ -65,7 +68,8 @@ private:
     platform::StoreResult<QSqlDatabase> open();
     void close();
     // Everything stored in one read transaction; the offers' JSON forms only when asked for.
-    platform::StoreResult<platform::StoredRecords> read(bool withOfferJson);
+    // `holdsRows` tells whether the file holds the current layout's rows (not a blank or earlier one).
+    platform::StoreResult<platform::StoredRecords> read(bool withOfferJson, bool& holdsRows);
 
     QString m_databasePath;
     QString m_connectionPrefix;

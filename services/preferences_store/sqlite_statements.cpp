@@ -1,7 +1,9 @@
 #include "sqlite_statements.h"
 
 #include "platform/price_row_writes.h"
+#include "sqlite_state_store.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -18,9 +20,41 @@ QString describe(const QSqlError& error) {
     return text.isEmpty() ? QStringLiteral("unknown database error") : text;
 }
 
+namespace {
+
+// SQLite's primary result codes a user can meet, by what they mean to the user. An extended code
+// (SQLITE_IOERR_WRITE = 778 ...) carries its primary one in its low byte.
+platform::StoreProblem::Cause causeOf(int code) {
+    using Cause = platform::StoreProblem::Cause;
+    switch (code & 0xff) {
+    case 13: // SQLITE_FULL: also a write past the file's own page limit
+        return Cause::DiskFull;
+    case 3:  // SQLITE_PERM
+    case 8:  // SQLITE_READONLY
+    case 14: // SQLITE_CANTOPEN: the file or its folder cannot be opened
+    case 23: // SQLITE_AUTH
+        return Cause::NoPermission;
+    case 5: // SQLITE_BUSY: another connection's lock outlasted the wait
+    case 6: // SQLITE_LOCKED
+        return Cause::Busy;
+    case 11: // SQLITE_CORRUPT
+        return Cause::Damaged;
+    case 10: // SQLITE_IOERR
+        return Cause::DiskError;
+    default:
+        return Cause::Other;
+    }
+}
+
+} // namespace
+
 SqlFailure failureOf(const QSqlError& error) {
-    // SQLite's result code SQLITE_NOTADB: the file's first page is not an SQLite header.
-    return {describe(error), error.nativeErrorCode() == QLatin1String("26")};
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (!numeric)
+        return {describe(error)};
+    // SQLITE_NOTADB: the file's first page is not an SQLite header.
+    return {describe(error), (code & 0xff) == 26, causeOf(code)};
 }
 
 void run(QSqlQuery& query) {
@@ -55,6 +89,57 @@ bool hasTable(QSqlDatabase& db, const QString& name) {
     query.addBindValue(name);
     run(query);
     return query.next();
+}
+
+namespace {
+
+// The tables in the file, SQLite's own left out.
+QSet<QString> tablesOf(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    run(query, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                              "ESCAPE '\\'"));
+    QSet<QString> names;
+    while (query.next())
+        names.insert(query.value(0).toString());
+    return names;
+}
+
+// The earlier layout's `preferences`: a key and a value column, holding nothing yet or this
+// program's keys. Another program's table of the same name is not taken for it (the first write
+// would drop it).
+bool holdsOurPreferences(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    run(query, QStringLiteral("SELECT name FROM pragma_table_info('preferences')"));
+    QSet<QString> columns;
+    while (query.next())
+        columns.insert(query.value(0).toString());
+    if (!columns.contains(QStringLiteral("key")) || !columns.contains(QStringLiteral("value")))
+        return false;
+    run(query, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM preferences) OR EXISTS (SELECT 1 FROM preferences "
+                              "WHERE key IN ('merivo_offers', 'merivo_settings', 'merivo_prices'))"));
+    return query.next() && query.value(0).toBool();
+}
+
+} // namespace
+
+FileLayout layoutOf(QSqlDatabase& db) {
+    const int version = userVersion(db);
+    const QSet<QString> tables = tablesOf(db);
+    if (tables.isEmpty())
+        return version == 0 ? FileLayout::Blank : FileLayout::Foreign;
+    const QSet<QString> earlier{QStringLiteral("preferences"), QStringLiteral("set_aside")};
+    const QSet<QString> rows{QStringLiteral("offers"), QStringLiteral("prices"), QStringLiteral("settings")};
+    if (version < SqliteStateStore::firstRowsVersion) {
+        // The earlier layout made these two tables and no others.
+        const bool ours = tables.contains(QStringLiteral("preferences")) && earlier.contains(tables);
+        return ours && holdsOurPreferences(db) ? FileLayout::Earlier : FileLayout::Foreign;
+    }
+    // Every layout with rows made these three tables in the transaction that set its version.
+    if (!tables.contains(rows))
+        return FileLayout::Foreign;
+    return version > SqliteStateStore::schemaVersion ? FileLayout::Newer : FileLayout::Rows;
 }
 
 const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "

@@ -16,6 +16,7 @@ namespace merivo::services::sqlite {
 struct SqlFailure {
     QString description;
     bool notADatabase = false; // the file is not an SQLite database at all
+    platform::StoreProblem::Cause cause = platform::StoreProblem::Cause::Other;
 };
 
 // A written row was not at the revision the write named (kind Conflict, with the row as it is
@@ -40,6 +41,16 @@ void rollback(QSqlDatabase& db);
 
 int userVersion(QSqlDatabase& db);
 bool hasTable(QSqlDatabase& db, const QString& name);
+
+// What an SQLite file holds, as far as this program is concerned.
+enum class FileLayout {
+    Blank,   // no tables and no layout version: a new, empty database (or an empty file)
+    Earlier, // one JSON text per key in `preferences` (layout versions 0 and 1)
+    Rows,    // a row per record (versions 2 up to the current one)
+    Newer,   // this program's tables under a layout version it does not know
+    Foreign, // another program's database: none of this program's layouts
+};
+FileLayout layoutOf(QSqlDatabase& db);
 
 // The price entries in list order.
 QList<platform::PriceRow> readPrices(QSqlDatabase& db);

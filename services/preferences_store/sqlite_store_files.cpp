@@ -75,16 +75,25 @@ StoreResult<> SqliteStateStore::check(const QString& path) {
         QSqlQuery query(db);
         sqlite::run(query, QStringLiteral("PRAGMA quick_check"));
         if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
-            return unreadable(QStringLiteral("the file is damaged"));
-        const int version = sqlite::userVersion(db);
-        const bool rows =
-            version >= firstRowsVersion && version <= schemaVersion && sqlite::hasTable(db, QStringLiteral("offers")) &&
-            sqlite::hasTable(db, QStringLiteral("prices")) && sqlite::hasTable(db, QStringLiteral("settings"));
-        const bool earlier = version < firstRowsVersion && sqlite::hasTable(db, QStringLiteral("preferences"));
-        if (!rows && !earlier)
-            return unreadable(QStringLiteral("it is not a Merivo store"));
+            return StoreProblem{StoreProblem::Kind::Unreadable, QStringLiteral("the file is damaged"),
+                                StoreProblem::Cause::Damaged};
+        switch (sqlite::layoutOf(db)) {
+        case sqlite::FileLayout::Rows:
+        case sqlite::FileLayout::Earlier:
+            break;
+        case sqlite::FileLayout::Newer:
+            return StoreProblem{
+                StoreProblem::Kind::Unreadable,
+                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(sqlite::userVersion(db)),
+                StoreProblem::Cause::NewerVersion};
+        case sqlite::FileLayout::Blank:
+        case sqlite::FileLayout::Foreign:
+            return StoreProblem{StoreProblem::Kind::NotAStore, QStringLiteral("it is not a Merivo store")};
+        }
     } catch (const sqlite::SqlFailure& failure) {
-        return unreadable(failure.description);
+        return failure.notADatabase
+                   ? StoreProblem{StoreProblem::Kind::NotAStore, QStringLiteral("it is not a Merivo store")}
+                   : StoreProblem{StoreProblem::Kind::Unreadable, failure.description, failure.cause};
     }
     return {};
 }

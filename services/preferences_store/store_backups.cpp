@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace merivo::services {
@@ -30,8 +31,12 @@ QString occasionName(BackupOccasion occasion) {
     return QStringLiteral("copy");
 }
 
-StoreProblem backupProblem(const QString& why) {
-    return {StoreProblem::Kind::WriteRefused, QStringLiteral("no backup copy could be written: ") + why};
+// A copy not written into `folder`, and why.
+StoreProblem backupProblem(const QString& folder, const QString& why, StoreProblem::Cause cause) {
+    StoreProblem problem(StoreProblem::Kind::WriteRefused, QStringLiteral("no backup copy could be written: ") + why,
+                         cause);
+    problem.path = QDir::toNativeSeparators(folder);
+    return problem;
 }
 
 } // namespace
@@ -43,13 +48,15 @@ StoreResult<> copyDatabase(QSqlDatabase& db, const QString& target) {
     query.prepare(QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(partial);
     if (!query.exec()) {
-        const QString why = sqlite::describe(query.lastError());
+        const sqlite::SqlFailure failure = sqlite::failureOf(query.lastError());
         QFile::remove(partial);
-        return backupProblem(why);
+        return backupProblem(QFileInfo(target).absolutePath(), failure.description, failure.cause);
     }
     if (!QFile::rename(partial, target)) {
         QFile::remove(partial);
-        return backupProblem(QStringLiteral("cannot name the copy %1").arg(QDir::toNativeSeparators(target)));
+        return backupProblem(QFileInfo(target).absolutePath(),
+                             QStringLiteral("cannot name the copy %1").arg(QDir::toNativeSeparators(target)),
+                             StoreProblem::Cause::NoPermission);
     }
     return {};
 }
@@ -57,7 +64,9 @@ StoreResult<> copyDatabase(QSqlDatabase& db, const QString& target) {
 StoreResult<QString> writeBackup(QSqlDatabase& db, const QString& folder, BackupOccasion occasion,
                                  const QDateTime& now) {
     if (!QDir().mkpath(folder))
-        return backupProblem(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+        return backupProblem(folder,
+                             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)),
+                             StoreProblem::Cause::NoPermission);
     const QString stamp = occasion == BackupOccasion::Daily ? now.toString(QStringLiteral("yyyy-MM-dd"))
                                                             : now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QString base = folder + QStringLiteral("/merivo-") + occasionName(occasion) + QLatin1Char('-') + stamp;

@@ -99,7 +99,9 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         // Why changes were not stored
         "storeNotReadYet", "storeUnreadNothingWritten", "storeKeptRefusingOffers",
         // Another kind of file in the archive's place
-        "storeNotAnArchive"};
+        "storeNotAnArchive",
+        // Why the store failed
+        "storeDiskFull", "storeNoPermission", "storeBusy", "storeDamaged", "storeDiskError", "storeNewerVersion"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

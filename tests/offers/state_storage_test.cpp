@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace merivo;
 
 namespace {
@@ -175,8 +177,11 @@ TEST(StateStorage, ChangesAreWrittenAsRowsAndReadBackInListOrder) {
     EXPECT_TRUE(loaded.state.settings);
 }
 
-// A full disk: the change stays pending, the next change writes both, nothing is lost.
+// A full disk: the change stays pending, the next change writes both, nothing is lost. The user
+// reads that the disk is full in the interface language, not in SQLite's English.
 TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
+    LanguageGuard guard;
+    currentAppLanguage = AppLanguage::it;
     StoreFile file;
     services::SqliteStateStore store(file.path);
     StateStorage storage(store);
@@ -191,7 +196,7 @@ TEST(StateStorage, AChangeThatFoundTheDiskFullIsWrittenWithTheNextOne) {
     list.prepend(std::make_shared<const Offer>(big));
     const std::optional<QString> full = waitFor(storage.offerAdded(list[0])).failure;
     ASSERT_TRUE(full);
-    EXPECT_TRUE(full->contains(QStringLiteral("full"))) << full->toStdString();
+    EXPECT_EQ(*full, text::tr("storeDiskFull", AppLanguage::it).arg(QDir::toNativeSeparators(file.path)));
     EXPECT_TRUE(storage.hasUnsavedChanges());
     EXPECT_EQ(column(file.path, QStringLiteral("SELECT count(*) FROM offers")), (QVariantList{1}));
     EXPECT_EQ(column(file.path, QStringLiteral("PRAGMA integrity_check")), (QVariantList{QStringLiteral("ok")}));
@@ -261,29 +266,106 @@ TEST(StateStorage, WhyAChangeWasNotStoredIsSaidInTheInterfaceLanguage) {
     }
 }
 
-// Another kind of file in the store's place: the user reads, in the interface language, that it is
-// not a Merivo archive (not SQLite's own words), and a later save changes nothing in it.
+// Runs SQL statements on a file as another program would, with a connection of its own.
+void runSql(const QString& path, const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Another kind of file in the store's place, a text or another program's SQLite database: the
+// user reads, in the interface language, that it is not a Merivo archive (not SQLite's own
+// words), and a later save changes nothing in it.
 TEST(StateStorage, AFileThatIsNotAnArchiveIsNamedAsSuchAndLeftAsItIs) {
     LanguageGuard guard;
     currentAppLanguage = AppLanguage::sl;
-    StoreFile file;
-    const QByteArray bytes = "Ponudba 12/2024: fuga 3 kg, delo 2 h\n";
-    {
-        QFile out(file.path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a text",
+         [](const QString& path) {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write("Ponudba 12/2024: fuga 3 kg, delo 2 h\n");
+         }},
+        {"another program's database",
+         [](const QString& path) {
+             runSql(path, {QStringLiteral("CREATE TABLE tasks(id INTEGER PRIMARY KEY, title TEXT NOT NULL)"),
+                           QStringLiteral("INSERT INTO tasks(title) VALUES ('fuga 3 kg'), ('delo 2 h')")});
+         }},
+    };
+    for (const Case& c : cases) {
+        StoreFile file;
+        c.make(file.path);
+        const QByteArray bytes = bytesOf(file.path);
+        ASSERT_FALSE(bytes.isEmpty()) << c.name;
+        {
+            services::SqliteStateStore store(file.path);
+            StateStorage storage(store);
+            const StateStorage::LoadResult loaded = waitFor(storage.load());
+            EXPECT_EQ(loaded.readFailure,
+                      text::tr("storeNotAnArchive", AppLanguage::sl).arg(QDir::toNativeSeparators(file.path)))
+                << c.name;
+            EXPECT_EQ(
+                waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
+                text::tr("storeUnreadNothingWritten", AppLanguage::sl).arg(loaded.readFailure.value_or(QString())))
+                << c.name;
+        }
+        EXPECT_EQ(bytesOf(file.path), bytes) << c.name;
+        EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("merivo.sqlite")})
+            << c.name;
     }
-    services::SqliteStateStore store(file.path);
-    StateStorage storage(store);
-    const StateStorage::LoadResult loaded = waitFor(storage.load());
-    EXPECT_EQ(loaded.readFailure,
-              text::tr("storeNotAnArchive", AppLanguage::sl).arg(QDir::toNativeSeparators(file.path)));
-    EXPECT_EQ(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure,
-              text::tr("storeUnreadNothingWritten", AppLanguage::sl).arg(loaded.readFailure.value_or(QString())));
+}
 
-    QFile in(file.path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_EQ(in.readAll(), bytes);
-    EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("merivo.sqlite")});
+// An empty file or an empty database in the store's place is a store with nothing in it yet, as
+// on a first start: it reads without a failure and the first change is stored in it.
+TEST(StateStorage, AnEmptyDatabaseIsANewStore) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"an empty file",
+         [](const QString& path) {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+         }},
+        {"a database without tables",
+         [](const QString& path) {
+             runSql(path, {QStringLiteral("CREATE TABLE scratch(x)"), QStringLiteral("DROP TABLE scratch")});
+         }},
+    };
+    for (const Case& c : cases) {
+        StoreFile file;
+        c.make(file.path);
+        services::SqliteStateStore store(file.path);
+        {
+            StateStorage storage(store);
+            const StateStorage::LoadResult loaded = waitFor(storage.load());
+            EXPECT_FALSE(loaded.readFailure) << c.name << ": " << loaded.readFailure.value_or(QString()).toStdString();
+            EXPECT_FALSE(loaded.writeFailure) << c.name;
+            EXPECT_TRUE(loaded.state.offers.isEmpty()) << c.name;
+            EXPECT_FALSE(waitFor(storage.offerAdded(offer(QStringLiteral("01/05.24")))).failure) << c.name;
+        }
+        StateStorage reread(store);
+        EXPECT_EQ(numbers(waitFor(reread.load()).state.offers), QStringList{QStringLiteral("01/05.24")}) << c.name;
+        EXPECT_EQ(column(file.path, QStringLiteral("PRAGMA user_version")),
+                  (QVariantList{services::SqliteStateStore::schemaVersion}))
+            << c.name;
+    }
 }

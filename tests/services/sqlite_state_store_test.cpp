@@ -424,26 +424,62 @@ TEST(SqliteStateStore, TheEarlierLayoutIsReadAndBroughtUpToDateOnlyAfterABackup)
     EXPECT_EQ(store.apply(second).problem().kind, StoreProblem::Kind::Conflict);
 }
 
-// What the store cannot read it never writes over: a file that is not a database (named as not
-// a store, whatever its size), a layout of a newer program.
+// What the store cannot read it never writes over: a file that is not a database and an SQLite
+// database of another program (named as not a store, whatever their size or layout version, and
+// never taken for an empty store), a layout of a newer version of this program.
 TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
         StoreProblem::Kind kind;
     };
-    const auto fileOf = [](QByteArray bytes) {
+    const auto fileOf = [](const QByteArray& bytes) {
         return [bytes](const QString& path) {
             QFile out(path);
             out.open(QIODevice::WriteOnly);
             out.write(bytes);
         };
     };
+    const auto databaseOf = [](const QStringList& statements) {
+        return [statements](const QString& path) {
+            for (const QString& statement : statements)
+                query(path, statement);
+        };
+    };
+    const QString tasks = QStringLiteral("CREATE TABLE tasks(id INTEGER PRIMARY KEY, title TEXT)");
+    const QString task = QStringLiteral("INSERT INTO tasks(title) VALUES ('fuga 3 kg')");
     const Case cases[] = {
         {"a page of text", fileOf(QByteArray(4096, 'x')), StoreProblem::Kind::NotAStore},
         {"a short note", fileOf("just some text, not a database"), StoreProblem::Kind::NotAStore},
+        {"another program's tables", databaseOf({tasks, task}), StoreProblem::Kind::NotAStore},
+        {"another program's tables and layout version",
+         databaseOf({tasks, task, QStringLiteral("PRAGMA user_version = 7")}), StoreProblem::Kind::NotAStore},
+        {"another program's empty database with a layout version",
+         databaseOf({QStringLiteral("PRAGMA user_version = 2")}), StoreProblem::Kind::NotAStore},
+        {"another program's offers",
+         databaseOf({QStringLiteral("CREATE TABLE offers(id INTEGER PRIMARY KEY, customer TEXT, total REAL)"),
+                     QStringLiteral("INSERT INTO offers(customer, total) VALUES ('Ivo', 90)")}),
+         StoreProblem::Kind::NotAStore},
+        {"another program's settings at this layout's version",
+         databaseOf({QStringLiteral("CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT)"),
+                     QStringLiteral("INSERT INTO settings VALUES ('theme', 'dark')"),
+                     QStringLiteral("PRAGMA user_version = %1").arg(SqliteStateStore::schemaVersion)}),
+         StoreProblem::Kind::NotAStore},
+        {"another program's preferences",
+         databaseOf({QStringLiteral("CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+                     QStringLiteral("INSERT INTO preferences VALUES ('theme', 'dark')")}),
+         StoreProblem::Kind::NotAStore},
+        {"preferences of another shape",
+         databaseOf({QStringLiteral("CREATE TABLE preferences(name TEXT, colour TEXT)")}),
+         StoreProblem::Kind::NotAStore},
         {"newer layout",
          [](const QString& path) {
+             {
+                 SqliteStateStore store(path);
+                 StoreChanges changes;
+                 changes.settings = "{}";
+                 ASSERT_TRUE(applied(store, changes));
+             }
              query(path, QStringLiteral("PRAGMA user_version = %1").arg(SqliteStateStore::schemaVersion + 1));
          },
          StoreProblem::Kind::Unreadable},
@@ -453,21 +489,93 @@ TEST(SqliteStateStore, AStoreItCannotReadIsLeftAsItIs) {
         QDir().mkpath(QFileInfo(file.path).absolutePath());
         c.make(file.path);
         const QByteArray bytes = fileBytes(file.path);
-        SqliteStateStore store(file.path);
-        const auto loaded = store.load();
-        ASSERT_FALSE(loaded.ok()) << c.name;
-        EXPECT_EQ(loaded.problem().kind, c.kind) << c.name;
-        EXPECT_FALSE(loaded.problem().description.isEmpty()) << c.name;
-        EXPECT_FALSE(store.loadOverview().ok()) << c.name;
-        StoreChanges changes;
-        changes.settings = "{}";
-        changes.completesMigration = true;
-        const auto written = store.apply(changes);
-        ASSERT_FALSE(written.ok()) << c.name;
-        if (c.kind == StoreProblem::Kind::NotAStore) {
-            EXPECT_EQ(written.problem().kind, c.kind) << c.name;
+        ASSERT_FALSE(bytes.isEmpty()) << c.name;
+        {
+            SqliteStateStore store(file.path);
+            const auto loaded = store.load();
+            ASSERT_FALSE(loaded.ok()) << c.name;
+            EXPECT_EQ(loaded.problem().kind, c.kind) << c.name;
+            EXPECT_FALSE(loaded.problem().description.isEmpty()) << c.name;
+            const auto overview = store.loadOverview();
+            ASSERT_FALSE(overview.ok()) << c.name;
+            EXPECT_EQ(overview.problem().kind, c.kind) << c.name;
+            const auto columns = store.loadOfferColumns();
+            ASSERT_FALSE(columns.ok()) << c.name;
+            EXPECT_EQ(columns.problem().kind, c.kind) << c.name;
+            for (const bool migration : {false, true}) {
+                StoreChanges changes;
+                changes.settings = "{}";
+                changes.completesMigration = migration;
+                const auto written = store.apply(changes);
+                ASSERT_FALSE(written.ok()) << c.name;
+                EXPECT_EQ(written.problem().kind,
+                          c.kind == StoreProblem::Kind::NotAStore ? c.kind : StoreProblem::Kind::WriteRefused)
+                    << c.name;
+            }
+            // Nor is such a file taken for a store to restore from.
+            const auto sound = SqliteStateStore::check(file.path);
+            ASSERT_FALSE(sound.ok()) << c.name;
+            EXPECT_EQ(sound.problem().kind, c.kind) << c.name;
         }
         EXPECT_EQ(fileBytes(file.path), bytes) << c.name;
+        EXPECT_EQ(
+            QDir(QFileInfo(file.path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("merivo.sqlite")})
+            << c.name;
+    }
+}
+
+// An empty file or a database without tables in the store's place is a store with nothing in it
+// yet, as a missing file is: it reads as empty (not as the earlier layout), and the first write
+// makes it the current layout without a migration's backup.
+TEST(SqliteStateStore, AnEmptyDatabaseIsANewStore) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"an empty file",
+         [](const QString& path) {
+             QFile out(path);
+             out.open(QIODevice::WriteOnly);
+         }},
+        {"a database without tables",
+         [](const QString& path) {
+             query(path, QStringLiteral("CREATE TABLE scratch(x)"));
+             query(path, QStringLiteral("DROP TABLE scratch"));
+         }},
+    };
+    for (const Case& c : cases) {
+        StoreFile file;
+        QDir().mkpath(QFileInfo(file.path).absolutePath());
+        c.make(file.path);
+        SqliteStateStore store(file.path);
+        for (const auto& loaded : {store.loadOverview(), store.load()}) {
+            ASSERT_TRUE(loaded.ok()) << c.name << ": " << loaded.problem().description.toStdString();
+            EXPECT_TRUE(loaded.value().offers.isEmpty()) << c.name;
+            EXPECT_FALSE(loaded.value().settings) << c.name;
+            EXPECT_FALSE(loaded.value().legacy) << c.name;
+        }
+        ASSERT_TRUE(store.loadOfferColumns().ok()) << c.name;
+        EXPECT_TRUE(store.loadOfferColumns().value().isEmpty()) << c.name;
+
+        StoreChanges changes;
+        changes.offers = {row(QStringLiteral("a"), 0, 0, R"({"number":"01/05.24"})")};
+        changes.settings = "{}";
+        ASSERT_TRUE(applied(store, changes)) << c.name;
+        const auto again = store.load();
+        ASSERT_TRUE(again.ok()) << c.name;
+        EXPECT_EQ(again.value().offers.size(), 1) << c.name;
+        EXPECT_EQ(again.value().settings, QByteArray("{}")) << c.name;
+        EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(),
+                  SqliteStateStore::schemaVersion)
+            << c.name;
+        EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(),
+                  QStringLiteral("wal"))
+            << c.name;
+        EXPECT_TRUE(
+            QDir(store.backupFolder()).entryList({QStringLiteral("merivo-before-migration-*")}, QDir::Files).isEmpty())
+            << c.name;
     }
 }
 
@@ -481,6 +589,8 @@ void expectReadButNotWritten(const QString& path) {
     const auto refused = store.apply(changes);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(refused.problem().cause, StoreProblem::Cause::NoPermission)
+        << refused.problem().description.toStdString();
     EXPECT_EQ(store.load().value().settings, QByteArray("{}"));
 }
 
@@ -523,6 +633,140 @@ TEST(SqliteStateStore, AReadOnlyFileIsReadAndRefusesWrites) {
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     EXPECT_EQ(fileBytes(file.path), bytes);
+}
+
+// A store of one offer and the settings, written and closed, its journal folded into the file.
+void writeSmallStore(const QString& path) {
+    {
+        SqliteStateStore store(path);
+        StoreChanges changes;
+        changes.offers = {row(QStringLiteral("a"), 0, 0, R"({"number":"01/05.24"})")};
+        changes.settings = "{}";
+        ASSERT_TRUE(applied(store, changes));
+    }
+    query(path, QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
+// Overwrites the first bytes of the pages that hold `table` and its indexes.
+void damagePagesOf(const QString& path, const QString& table) {
+    const int pageSize = query(path, QStringLiteral("PRAGMA page_size")).value(0).value(0).toInt();
+    const QList<QVariantList> roots =
+        query(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = '%1'").arg(table));
+    ASSERT_FALSE(roots.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    for (const QVariantList& root : roots) {
+        file.seek(qint64(root.value(0).toInt() - 1) * pageSize);
+        file.write(QByteArray(16, '\xee'));
+    }
+}
+
+// Why a store failed, as a cause the program words for the user: each from a real failure of
+// SQLite or of the file system, with the file or folder concerned when it is not the store.
+TEST(SqliteStateStore, AFailureNamesItsCause) {
+    struct Case {
+        const char* name;
+        std::function<StoreProblem(const QString& path)> fail;
+        StoreProblem::Kind kind;
+        StoreProblem::Cause cause;
+        const char* path; // under the store's folder; empty: the store itself
+    };
+    const auto writeOffer = [](SqliteStateStore& store, int size) {
+        StoreChanges changes;
+        changes.offers = {row(QStringLiteral("big"), -1, 0, "{}")};
+        changes.offers[0].json = "{\"note\":\"" + QByteArray(size, 'x') + "\"}";
+        const auto written = store.apply(changes);
+        return written.ok() ? StoreProblem(StoreProblem::Kind::Conflict, QStringLiteral("it was written"))
+                            : written.problem();
+    };
+    const Case cases[] = {
+        {"the disk is full",
+         [&](const QString& path) {
+             writeSmallStore(path);
+             SqliteStateStore store(path);
+             store.limitPages(query(path, QStringLiteral("PRAGMA page_count")).value(0).value(0).toInt());
+             return writeOffer(store, 200000);
+         },
+         StoreProblem::Kind::WriteRefused, StoreProblem::Cause::DiskFull, ""},
+        {"another program holds the store",
+         [&](const QString& path) {
+             writeSmallStore(path);
+             const QString holder = QStringLiteral("holder");
+             StoreProblem problem;
+             {
+                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+                 db.setDatabaseName(path);
+                 db.open();
+                 QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                 SqliteStateStore store(path);
+                 problem = writeOffer(store, 10);
+                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                 db.close();
+             }
+             QSqlDatabase::removeDatabase(holder);
+             return problem;
+         },
+         StoreProblem::Kind::WriteRefused, StoreProblem::Cause::Busy, ""},
+        {"the file is damaged",
+         [](const QString& path) {
+             writeSmallStore(path);
+             damagePagesOf(path, QStringLiteral("offers"));
+             SqliteStateStore store(path);
+             const auto loaded = store.load();
+             return loaded.ok() ? StoreProblem() : loaded.problem();
+         },
+         StoreProblem::Kind::Unreadable, StoreProblem::Cause::Damaged, ""},
+        {"a newer version wrote it",
+         [](const QString& path) {
+             writeSmallStore(path);
+             query(path, QStringLiteral("PRAGMA user_version = 99"));
+             SqliteStateStore store(path);
+             const auto loaded = store.load();
+             return loaded.ok() ? StoreProblem() : loaded.problem();
+         },
+         StoreProblem::Kind::Unreadable, StoreProblem::Cause::NewerVersion, ""},
+        {"its folder cannot be made",
+         [&](const QString& path) {
+             QFile(path).open(QIODevice::WriteOnly); // a file where the store's folder would go
+             SqliteStateStore store(path + QStringLiteral("/x/merivo.sqlite"));
+             return writeOffer(store, 10);
+         },
+         StoreProblem::Kind::WriteRefused, StoreProblem::Cause::NoPermission, "/merivo.sqlite/x"},
+        {"the backup before a migration cannot be written",
+         [](const QString& path) {
+             query(path, QStringLiteral("CREATE TABLE preferences(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+             SqliteStateStore store(path);
+             QFile(store.backupFolder()).open(QIODevice::WriteOnly); // a file in the backups folder's place
+             StoreChanges migration;
+             migration.settings = "{}";
+             migration.completesMigration = true;
+             const auto written = store.apply(migration);
+             return written.ok() ? StoreProblem() : written.problem();
+         },
+         StoreProblem::Kind::WriteRefused, StoreProblem::Cause::NoPermission, "/backups"},
+        {"the day's backup cannot be written",
+         [](const QString& path) {
+             writeSmallStore(path);
+             SqliteStateStore store(path);
+             QFile(store.backupFolder()).open(QIODevice::WriteOnly);
+             const auto loaded = store.load();
+             // The load itself succeeds; what the user should know comes with it.
+             if (!loaded.ok() || loaded.value().offers.size() != 1 || loaded.value().notices.size() != 1)
+                 return StoreProblem();
+             return loaded.value().notices.first();
+         },
+         StoreProblem::Kind::WriteRefused, StoreProblem::Cause::NoPermission, "/backups"},
+    };
+    for (const Case& c : cases) {
+        StoreFile file;
+        QDir().mkpath(QFileInfo(file.path).absolutePath());
+        const StoreProblem problem = c.fail(file.path);
+        EXPECT_EQ(problem.kind, c.kind) << c.name << ": " << problem.description.toStdString();
+        EXPECT_EQ(problem.cause, c.cause) << c.name << ": " << problem.description.toStdString();
+        EXPECT_FALSE(problem.description.isEmpty()) << c.name;
+        const QString concerned = *c.path ? QFileInfo(file.path).absolutePath() + QLatin1String(c.path) : QString();
+        EXPECT_EQ(problem.path, QDir::toNativeSeparators(concerned)) << c.name;
+    }
 }
 
 TEST(SqliteStateStore, OneBackupADayAndTheLastFourteenAreKept) {
