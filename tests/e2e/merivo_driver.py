@@ -306,9 +306,11 @@ class Program:
             time.sleep(0.1)
         raise AssertionError("the main window was never shown")
 
-    def close_window(self):
-        """Asks the main window to close, as a window manager's close button does."""
-        self.wait_shown()
+    def close_window(self, wait=True):
+        """Asks the main window to close, as a window manager's close button does; without `wait`,
+        only a window already shown is asked (none, when the program is taking its window down)."""
+        if wait:
+            self.wait_shown()
         d = xdisplay.Display()
         try:
             wm_protocols = d.intern_atom("WM_PROTOCOLS")
@@ -342,8 +344,14 @@ class Program:
         except subprocess.TimeoutExpired:
             if os.environ.get("MERIVO_E2E_DEBUG"):
                 subprocess.run(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 12"])
+            # What the program was doing tells an unanswered close (its window still shown, with
+            # or without a question) from an end that takes long (its window gone).
+            shown = [w for w in self.window_ids() if w[1]]
+            names = self.visible_names() if shown else []
             self.process.kill()
-            raise AssertionError("tavrel did not end after its window was closed")
+            raise AssertionError("tavrel did not end after its window was closed; %s; output: %s"
+                                 % ("its window still shows: %s" % names if shown else "its window is gone",
+                                    self.output()[-2000:]))
         self.stderr = self.output()
         return code
 
@@ -353,20 +361,23 @@ class Program:
             return output.read().decode("utf-8", "replace")
 
     def close(self, timeout=20):
-        """Closes the main window and returns the exit code. The close request is repeated while the
-        program runs: on a busy machine an X client message sent right after mapping can go missing."""
+        """Closes the main window and returns the exit code. The close request is repeated each
+        second while the window shows: now and then the program never acts on one (it stays on its
+        screen with nothing to store and no question, also on an idle machine), while a later one
+        ends it. Once the window is gone, the program is only waited for: it ends in well under a
+        second, also when it gets a tenth of a core."""
         deadline = time.time() + timeout
-        while time.time() < deadline:
-            if self.process.poll() is None:
-                try:
-                    self.close_window()
-                except AssertionError:
-                    pass  # no window any more: the program is on its way out
+        if self.process.poll() is None:
             try:
-                self.process.wait(timeout=3)
+                self.close_window()
+            except AssertionError:
+                pass  # no window shown any more: the program is on its way out
+        while time.time() < deadline:
+            try:
+                self.process.wait(timeout=1)
                 break
             except subprocess.TimeoutExpired:
-                continue
+                self.close_window(wait=False)
         return self.wait_exit(timeout=1)
 
     def kill(self):
