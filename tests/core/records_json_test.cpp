@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace merivo;
 
@@ -78,6 +79,16 @@ TEST(RecordsJson, NumbersThatAreNotFiniteNeverMakeInvalidJson) {
     EXPECT_EQ(back.discountPercent, 0);
     EXPECT_EQ(back.vatPercent, 25);
 }
+
+// A member written as {"unit", "m2"} would store `true`: a string literal reaches bool through the
+// pointer conversion before it reaches QString. Such a member must not compile; the same member
+// with a QString value must.
+template <typename Value> constexpr bool memberTakes = requires {
+    JsonMember{"unit", std::declval<Value>()};
+};
+static_assert(!memberTakes<const char (&)[3]>, "a string literal would be stored as true");
+static_assert(!memberTakes<const char*>, "a C string would be stored as true");
+static_assert(memberTakes<QString> && memberTakes<bool> && memberTakes<double>);
 
 TEST(RecordsJson, RoundTripKeepsEveryField) {
     const Offer offer = sampleOffer();
