@@ -35,7 +35,7 @@ class LeaveEditor(ProgramTest):
         # Closing the window with changes asks too; "Discard" lets it close.
         program.press("New offer")
         program.set_text(program.find(name="Name / company", role=pyatspi.ROLE_TEXT), "Ana")
-        program.close_until_asked("Unsaved changes")
+        program.close_for_question("Unsaved changes")
         program.press_in("Unsaved changes", "Discard")
         self.assertEqual(program.wait_exit(), 0)
         self.assertFalse(self.store.get("merivo_offers"))
@@ -46,7 +46,7 @@ class LeaveEditor(ProgramTest):
         program.press("New offer")
         program.set_text(program.find(name="Name / company", role=pyatspi.ROLE_TEXT), "Ana")
         # One question, about the screen; the offer is then written before the program ends.
-        program.close_until_asked("Unsaved changes")
+        program.close_for_question("Unsaved changes")
         program.press_in("Unsaved changes", "Save")
         self.assertEqual(program.wait_exit(), 0)
         offers = json.loads(self.store.get("merivo_offers"))

@@ -306,11 +306,9 @@ class Program:
             time.sleep(0.1)
         raise AssertionError("the main window was never shown")
 
-    def close_window(self, wait=True):
-        """Asks the main window to close, as a window manager's close button does; without `wait`,
-        only a window already shown is asked (none, when the program is taking its window down)."""
-        if wait:
-            self.wait_shown()
+    def close_window(self):
+        """Asks the main window to close, as a window manager's close button does."""
+        self.wait_shown()
         d = xdisplay.Display()
         try:
             wm_protocols = d.intern_atom("WM_PROTOCOLS")
@@ -322,21 +320,17 @@ class Program:
                 event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
                                                      data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
                 window.send_event(event)
-            d.flush()
+            # A round trip before hanging up: the X server drops the requests still unread on a
+            # connection it finds closed, and the request would then never reach the program.
+            d.sync()
         finally:
             d.close()
 
-    def close_until_asked(self, question_name, timeout=20):
-        """Asks the main window to close until the question named `question_name` shows (a close
-        request can go missing on a busy machine; a repeated one only raises the open question)."""
-        deadline = time.time() + timeout
-        while True:
-            self.close_window()
-            try:
-                return self.find(name=question_name, timeout=3)
-            except AssertionError:
-                if time.time() > deadline:
-                    raise
+    def close_for_question(self, question_name, timeout=10):
+        """Asks the main window to close once and returns the question named `question_name`, which
+        the program shows instead of ending."""
+        self.close_window()
+        return self.find(name=question_name, timeout=timeout)
 
     def wait_exit(self, timeout=20):
         try:
@@ -360,25 +354,15 @@ class Program:
         with open(self.output_path, "rb") as output:
             return output.read().decode("utf-8", "replace")
 
-    def close(self, timeout=20):
-        """Closes the main window and returns the exit code. The close request is repeated each
-        second while the window shows: now and then the program never acts on one (it stays on its
-        screen with nothing to store and no question, also on an idle machine), while a later one
-        ends it. Once the window is gone, the program is only waited for: it ends in well under a
-        second, also when it gets a tenth of a core."""
-        deadline = time.time() + timeout
+    def close(self, timeout=10):
+        """Asks the main window to close once, as a click on its close button does, and returns the
+        exit code. A program that ignores the request fails here: it is not asked again."""
         if self.process.poll() is None:
             try:
                 self.close_window()
             except AssertionError:
                 pass  # no window shown any more: the program is on its way out
-        while time.time() < deadline:
-            try:
-                self.process.wait(timeout=1)
-                break
-            except subprocess.TimeoutExpired:
-                self.close_window(wait=False)
-        return self.wait_exit(timeout=1)
+        return self.wait_exit(timeout=timeout)
 
     def kill(self):
         if self.process.poll() is None:

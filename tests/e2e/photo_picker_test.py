@@ -45,7 +45,7 @@ class PhotoPicker(ProgramTest):
             self.assertEqual(mine.read(), theirs.read())
         program.find(name=os.path.basename(copied))
         # The offer now holds a photo: closing asks first.
-        program.close_until_asked("Unsaved changes")
+        program.close_for_question("Unsaved changes")
         program.press_in("Unsaved changes", "Discard")
         self.assertEqual(program.wait_exit(), 0)
 

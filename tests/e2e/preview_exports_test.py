@@ -55,7 +55,7 @@ class PreviewExports(ProgramTest):
         with open(first, "rb") as pdf:
             self.assertEqual(pdf.read(), first_bytes)  # the first file is untouched
         # The export marked the new offer as sent, which is not saved yet: closing asks first.
-        program.close_until_asked("Nesačuvane promjene")
+        program.close_for_question("Nesačuvane promjene")
         program.press_in("Nesačuvane promjene", "Odbaci")
         self.assertEqual(program.wait_exit(), 0)
 
