@@ -7,6 +7,7 @@
 #include "core/company_settings.h"
 #include "core/data_file.h"
 #include "core/errors.h"
+#include "core/json_sources.h"
 #include "core/offer.h"
 #include "document_logo.h"
 #include "jpeg_module.h"
@@ -80,7 +81,7 @@ QJsonObject readJsonObject(const QString& path, const char* what) {
     if (!text)
         throw tooLarge();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(*text, &error);
     if (error.error != QJsonParseError::NoError)
         throw InputError{
             QStringLiteral("invalid JSON in %1 (at byte %2): %3").arg(path).arg(error.offset).arg(error.errorString())};
