@@ -4,6 +4,7 @@
 #include "options.h"
 
 #include "core/app_language.h"
+#include "core/catalogue.h"
 #include "core/company_settings.h"
 #include "core/data_file.h"
 #include "core/errors.h"
@@ -158,10 +159,14 @@ Outcome runRenderCommand(const QStringList& arguments) {
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}), language);
         const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);
         writeAtomically(request.outputPath, output);
-        // Written without a logo: the user learns why (a logo path naming a device, say).
+        // Written without a logo or without the QR code: the user learns why (a logo path naming a
+        // device, say, or an offer whose details are too long for any QR code), as the preview says.
+        QStringList leftOut;
         if (const DataFile logo = loadLogoBytes(settings.value_or(CompanySettings{})); !logo.bytes)
-            return {Success, QStringLiteral("written without a logo: ") + logo.refusal};
-        return {};
+            leftOut << QStringLiteral("written without a logo: ") + logo.refusal;
+        if (!qrCodeFits(offer))
+            leftOut << QStringLiteral("written without a QR code: ") + text::tr("qrLeftOut", language);
+        return {Success, leftOut.join(QStringLiteral("; "))};
     } catch (const InputError& error) {
         return {BadInput, error.message};
     } catch (const Error& error) {

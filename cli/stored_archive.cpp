@@ -5,8 +5,23 @@
 #include "sqlite_state_store.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace merivo::cli {
+
+namespace {
+
+// The offer number as it stands in a stored text that could not be read as an offer, so that the
+// user can tell which offer to look at: read by its shape, since the text need not be valid JSON.
+QString numberIn(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"re("number"\s*:\s*(?:"((?:[^"\\]|\\.)*)"|([-+.\w]+)))re"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return {};
+    return match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+}
+
+} // namespace
 
 StoredArchive readStoredArchive(const QString& storePath) {
     // Opening a missing file would create an empty store: a wrong path is reported instead.
@@ -35,8 +50,13 @@ StoredArchive readStoredArchive(const QString& storePath) {
             archive.settings = decodeStoredSettings(*records.settings, unreadable);
     }
     for (const UnreadableEntry& entry : unreadable) {
-        if (entry.key == offersKey())
-            archive.damaged << QStringLiteral("a stored offer could not be read (%1)").arg(entry.reason);
+        if (entry.key != offersKey())
+            continue;
+        const QString number = numberIn(entry.text);
+        archive.damaged
+            << (number.isEmpty()
+                    ? QStringLiteral("a stored offer could not be read (%1)").arg(entry.reason)
+                    : QStringLiteral("a stored offer could not be read, number %1 (%2)").arg(number, entry.reason));
     }
     return archive;
 }

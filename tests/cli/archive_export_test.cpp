@@ -77,7 +77,8 @@ TEST(ArchiveExport, WritesEveryReadableOfferOnceNeverOverAFileAndReportsTheOther
                                 QStringLiteral("--store"), store});
     EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("4 of 4 offers"))) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("a stored offer could not be read"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("a stored offer could not be read, number 5 (")))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("offer 03/05.24 skipped: The photo rad_1.jpg")))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("3 of 5 offers written"))) << run.err.toStdString();

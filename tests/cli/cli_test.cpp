@@ -319,6 +319,29 @@ TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
     }
 }
 
+// An offer whose details are too long for any QR code is written without it, and the terminal says
+// so in the document's language, as the preview does; an ordinary offer prints nothing there.
+TEST_F(Cli, AnOfferTooLongForAQrCodeIsWrittenWithoutItAndSaysSo) {
+    write(
+        "long.json",
+        QStringLiteral(R"({"number":"4/2026","client":"%1"})").arg(QStringLiteral("Klijent ").repeated(400)).toUtf8());
+    write("short.json", R"({"number":"4/2026","client":"Ana"})");
+    const std::vector<std::pair<const char*, QString>> cases{
+        {"long.json", QStringLiteral("merivo: written without a QR code: The QR code is left out of the document: "
+                                     "the offer's details (number, client, site) are too long for a QR code.\n")},
+        {"short.json", QString()},
+    };
+    for (const auto& [file, said] : cases) {
+        SCOPED_TRACE(file);
+        const Outcome run =
+            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(file), QStringLiteral("--language"),
+                    QStringLiteral("en"), QStringLiteral("--output"), path("out.pdf")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, said);
+        EXPECT_TRUE(merivo::test::pdfText(read("out.pdf")).contains(QStringLiteral("4/2026")));
+    }
+}
+
 // A document as a reader sees it: its text, the fonts it embeds (without the subsets' tags, in
 // name order) and every page drawn by pdftoppm.
 struct Printed {
