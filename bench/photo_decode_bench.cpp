@@ -25,7 +25,7 @@ namespace {
 QString photo() {
     static QTemporaryDir folder;
     static const QString path = [] {
-        const QString made = folder.filePath(QStringLiteral("photo.jpg"));
+        QString made = folder.filePath(QStringLiteral("photo.jpg"));
         const QString maker = QStringLiteral(MERIVO_BENCH_DIR "/make_photo.py");
         if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {maker, made}) != 0) {
             fprintf(stderr, "could not make the photo with %s (Pillow missing?)\n", qPrintable(maker));

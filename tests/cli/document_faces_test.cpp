@@ -12,7 +12,7 @@ namespace {
 
 QJsonObject json(const char* text) {
     QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(text), &error).object();
+    QJsonObject object = QJsonDocument::fromJson(QByteArray(text), &error).object();
     EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
     return object;
 }
