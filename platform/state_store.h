@@ -97,6 +97,14 @@ struct StoreProblem {
         , cause(cause)
         , description(std::move(description)) {}
 
+    // A store a newer version of the program wrote, in a layout this one does not know: it is
+    // neither read nor written, whichever store it is, and the user is told to update the program.
+    // `layout` is the version the store names, for the log.
+    static StoreProblem writtenByNewerVersion(Kind kind, int layout) {
+        return {kind, QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(layout),
+                Cause::NewerVersion};
+    }
+
     Kind kind = Kind::WriteRefused;
     Cause cause = Cause::Other;
     QString description; // the store's own words ("database or disk is full"), in English

@@ -667,7 +667,8 @@ constexpr CatalogueEntry entries[] = {
     {"storeNotAnArchive",
      {"datoteka %1 nije Merivo arhiva", "the file %1 is not a Merivo archive", "die Datei %1 ist kein Merivo-Archiv",
       "il file %1 non è un archivio Merivo", "datoteka %1 ni arhiv Merivo"}},
-    // Why the store failed, in words a user can act on (%1: the file or folder concerned)
+    // Why the store failed, in words a user can act on (%1: the file or folder concerned, or the shared
+    // server's address; "archive" where a text must name either the file or the server)
     {"storeDiskFull",
      {"disk na kojem je %1 je pun", "the disk holding %1 is full", "der Datenträger mit %1 ist voll",
       "il disco che contiene %1 è pieno", "disk, na katerem je %1, je poln"}},
@@ -692,10 +693,10 @@ constexpr CatalogueEntry entries[] = {
       "impossibile leggere o scrivere il disco che contiene %1",
       "branje ali pisanje diska, na katerem je %1, ni uspelo"}},
     {"storeNewerVersion",
-     {"datoteku %1 zapisala je novija verzija programa Merivo", "%1 was written by a newer version of Merivo",
+     {"arhivu %1 zapisala je novija verzija programa Merivo", "%1 was written by a newer version of Merivo",
       "%1 wurde von einer neueren Version von Merivo geschrieben",
       "%1 è stato scritto da una versione più recente di Merivo",
-      "datoteko %1 je zapisala novejša različica programa Merivo"}},
+      "arhiv %1 je zapisala novejša različica programa Merivo"}},
 };
 
 } // namespace

@@ -109,9 +109,7 @@ StoreResult<QSqlDatabase> PostgresStateStore::open() {
         return problemOf(failure, StoreProblem::Kind::Unreadable);
     } catch (const NewerServerSchema& newer) {
         dropConnection();
-        return StoreProblem{
-            StoreProblem::Kind::Unreadable,
-            QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(newer.version)};
+        return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::Unreadable, newer.version);
     }
 }
 

@@ -104,11 +104,6 @@ StoreProblem asKind(StoreProblem problem, StoreProblem::Kind kind) {
     return problem;
 }
 
-StoreProblem newerVersion(StoreProblem::Kind kind, int version) {
-    return {kind, QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(version),
-            StoreProblem::Cause::NewerVersion};
-}
-
 platform::LegacyTexts readLegacy(QSqlDatabase& db) {
     platform::LegacyTexts texts;
     if (!sqlite::hasTable(db, QStringLiteral("preferences")))
@@ -222,7 +217,7 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson, bool& hold
         case sqlite::FileLayout::Newer: {
             const int version = sqlite::userVersion(db);
             sqlite::rollback(db);
-            return newerVersion(StoreProblem::Kind::Unreadable, version);
+            return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::Unreadable, version);
         }
         case sqlite::FileLayout::Earlier:
             records.legacy = withOfferJson ? readLegacy(db) : platform::LegacyTexts{};
@@ -271,7 +266,8 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
         case sqlite::FileLayout::Foreign:
             return notAStore(m_databasePath);
         case sqlite::FileLayout::Newer:
-            return newerVersion(StoreProblem::Kind::Unreadable, sqlite::userVersion(opened.value()));
+            return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::Unreadable,
+                                                       sqlite::userVersion(opened.value()));
         case sqlite::FileLayout::Earlier:
             return StoreProblem{StoreProblem::Kind::Unreadable,
                                 QStringLiteral("the store has not been brought up to date")};
@@ -306,7 +302,7 @@ StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
             sqlite::exec(db, "PRAGMA journal_mode=WAL");
         const int version = created ? schemaVersion : sqlite::userVersion(db);
         if (version > schemaVersion)
-            return newerVersion(StoreProblem::Kind::WriteRefused, version);
+            return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::WriteRefused, version);
         if (version < firstRowsVersion) {
             // Nothing is written over a store in the earlier layout except its migration.
             if (!changes.completesMigration)

@@ -82,10 +82,7 @@ StoreResult<> SqliteStateStore::check(const QString& path) {
         case sqlite::FileLayout::Earlier:
             break;
         case sqlite::FileLayout::Newer:
-            return StoreProblem{
-                StoreProblem::Kind::Unreadable,
-                QStringLiteral("it was written by a newer version of Merivo (layout %1)").arg(sqlite::userVersion(db)),
-                StoreProblem::Cause::NewerVersion};
+            return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::Unreadable, sqlite::userVersion(db));
         case sqlite::FileLayout::Blank:
         case sqlite::FileLayout::Foreign:
             return StoreProblem{StoreProblem::Kind::NotAStore, QStringLiteral("it is not a Merivo store")};

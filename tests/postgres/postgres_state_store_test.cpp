@@ -1,7 +1,10 @@
 // The shared store on a real PostgreSQL 15: the same records back as were written, colleagues'
 // changes never overwritten silently, numbers never handed out twice (several processes saving at
-// once), and a server that goes away mid-save and comes back.
+// once), a server that goes away mid-save and comes back, and an archive of a newer version named
+// to the user in their language.
 
+#include "core/catalogue.h"
+#include "offers/store_failure_text.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"
@@ -15,6 +18,7 @@
 
 #include <memory>
 
+using merivo::AppLanguage;
 using merivo::platform::OfferRow;
 using merivo::platform::SharedServer;
 using merivo::platform::StoreChanges;
@@ -241,6 +245,28 @@ TEST_F(PostgresStore, AWrongPasswordIsReportedAndNothingIsRead) {
     EXPECT_TRUE(loaded.problem().description.contains(QStringLiteral("password authentication failed")));
     EXPECT_EQ(store.location(),
               QStringLiteral("postgresql://estimator@127.0.0.1:%1/%2").arg(server->port()).arg(address.database));
+}
+
+// An archive a newer Merivo has brought to a later layout is neither read nor written, and the user
+// reads why in their own language, as for the archive on this computer.
+TEST_F(PostgresStore, AnArchiveOfANewerVersionIsLeftAloneAndSaidSoInTheUsersLanguage) {
+    ASSERT_TRUE(program()->apply(writing({offer(QStringLiteral("01/12.26"))})).ok());
+    server->superuserSql(QStringLiteral("INSERT INTO merivo_schema(version) VALUES (99)"), address.database);
+
+    auto store = program();
+    const auto loaded = store->load();
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.problem().kind, StoreProblem::Kind::Unreadable);
+    EXPECT_EQ(loaded.problem().cause, StoreProblem::Cause::NewerVersion);
+    EXPECT_EQ(merivo::storeFailureText(loaded.problem(), store->location(), AppLanguage::de).toStdString(),
+              merivo::text::tr("storeNewerVersion", AppLanguage::de).arg(store->location()).toStdString());
+
+    const auto written = program()->apply(writing({offer(QStringLiteral("02/12.26"))}));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(written.problem().cause, StoreProblem::Cause::NewerVersion);
+    EXPECT_EQ(server->superuserSql(QStringLiteral("SELECT count(*) FROM offers"), address.database),
+              QStringLiteral("1"));
 }
 
 int main(int argc, char** argv) {
