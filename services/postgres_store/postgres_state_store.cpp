@@ -1,8 +1,8 @@
 #include "postgres_state_store.h"
 
 #include "change_listener.h"
-#include "connection_verdict.h"
 #include "server_connection.h"
+#include "server_problem.h"
 #include "server_schema.h"
 #include "server_writes.h"
 
@@ -28,14 +28,6 @@ StoreProblem conflictProblem(const server::Conflict& conflict) {
     problem.storedOffer = conflict.stored;
     problem.changedBy = conflict.by;
     return problem;
-}
-
-// A server that does not answer (or went away mid-statement) is told apart from one that refused:
-// the first may well answer when asked again.
-StoreProblem problemOf(const ServerConnectionFailure& failure, StoreProblem::Kind otherwise) {
-    const QString text = failure.text();
-    const bool away = verdictForConnectionFailure(text) == platform::ConnectionVerdict::Unreachable;
-    return StoreProblem(away ? StoreProblem::Kind::Unreachable : otherwise, text);
 }
 
 } // namespace
@@ -106,7 +98,7 @@ StoreResult<QSqlDatabase> PostgresStateStore::open() {
         return db;
     } catch (const ServerConnectionFailure& failure) {
         dropConnection();
-        return problemOf(failure, StoreProblem::Kind::Unreadable);
+        return serverProblem(failure, StoreProblem::Kind::Unreadable);
     } catch (const NewerServerSchema& newer) {
         dropConnection();
         return StoreProblem::writtenByNewerVersion(StoreProblem::Kind::Unreadable, newer.version);
@@ -130,7 +122,7 @@ StoreResult<T> PostgresStateStore::withConnection(StoreProblem::Kind failureKind
         } catch (const ServerConnectionFailure& failure) {
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             broken = true;
-            return problemOf(failure, failureKind);
+            return serverProblem(failure, failureKind);
         }
     }();
     // A connection that failed is opened afresh next time (the server may have restarted); the

@@ -1,7 +1,7 @@
 // The shared store on a real PostgreSQL 15: the same records back as were written, colleagues'
 // changes never overwritten silently, numbers never handed out twice (several processes saving at
-// once), a server that goes away mid-save and comes back, and an archive of a newer version named
-// to the user in their language.
+// once), a server that goes away mid-save and comes back, and the server's refusals named by what
+// the user can do about them, in the user's language.
 
 #include "core/catalogue.h"
 #include "offers/store_failure_text.h"
@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -245,6 +247,73 @@ TEST_F(PostgresStore, AWrongPasswordIsReportedAndNothingIsRead) {
     EXPECT_TRUE(loaded.problem().description.contains(QStringLiteral("password authentication failed")));
     EXPECT_EQ(store.location(),
               QStringLiteral("postgresql://estimator@127.0.0.1:%1/%2").arg(server->port()).arg(address.database));
+}
+
+// A colleague whose role may read the archive but not change it (as an office might give a
+// bookkeeper): everything reads, a save is refused as a missing right, in the user's language,
+// and nothing of it is kept.
+TEST_F(PostgresStore, ARoleThatMayOnlyReadIsToldItHasNoRightToSave) {
+    ASSERT_TRUE(program()->apply(writing({offer(QStringLiteral("01/12.26"))})).ok());
+    const QString reader = QStringLiteral("reader_") + address.database;
+    server->superuserSql(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'read only'; "
+                                        "GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1")
+                             .arg(reader),
+                         address.database);
+    SharedServer readersAddress = address;
+    readersAddress.user = reader;
+    PostgresStateStore store(readersAddress, QStringLiteral("read only"));
+
+    const auto loaded = store.load();
+    ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
+    ASSERT_EQ(loaded.value().offers.size(), 1);
+
+    OfferRow edited = loaded.value().offers.constFirst();
+    edited.json = "{\"number\":\"01/12.26\",\"client\":\"edited\"}";
+    const auto refused = store.apply(writing({edited}));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+    EXPECT_EQ(refused.problem().cause, StoreProblem::Cause::NoPermission)
+        << refused.problem().description.toStdString();
+    EXPECT_EQ(merivo::storeFailureText(refused.problem(), store.location(), AppLanguage::hr).toStdString(),
+              merivo::text::tr("storeNoPermission", AppLanguage::hr).arg(store.location()).toStdString());
+    EXPECT_EQ(program()->load().value().offers.constFirst().json, loaded.value().offers.constFirst().json);
+    // The store reads on after the refusal.
+    EXPECT_TRUE(store.loadOfferColumns().ok());
+}
+
+// Another session holds the table a save needs for longer than the office lets a statement wait:
+// the save is refused as the archive being busy, and goes through once the other has finished.
+TEST_F(PostgresStore, ASaveThatWaitedTooLongForALockIsToldTheArchiveIsBusy) {
+    ASSERT_TRUE(program()->apply(writing({offer(QStringLiteral("01/12.26"))})).ok());
+    server->superuserSql(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '200ms'").arg(address.database));
+    const QString holder = QStringLiteral("lock-holder");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
+        db.setHostName(address.host);
+        db.setPort(address.port);
+        db.setDatabaseName(address.database);
+        db.setUserName(address.user);
+        db.setPassword(QString::fromUtf8(PostgresTestServer::password));
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(query.exec(QStringLiteral("LOCK TABLE settings IN ACCESS EXCLUSIVE MODE")));
+
+        auto store = program();
+        StoreChanges changes;
+        changes.settings = QByteArray("{\"name\":\"Firma\"}");
+        const auto refused = store->apply(changes);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::WriteRefused);
+        EXPECT_EQ(refused.problem().cause, StoreProblem::Cause::Busy) << refused.problem().description.toStdString();
+
+        ASSERT_TRUE(query.exec(QStringLiteral("ROLLBACK")));
+        db.close();
+        const auto retried = store->apply(changes);
+        ASSERT_TRUE(retried.ok()) << retried.problem().description.toStdString();
+        EXPECT_EQ(program()->load().value().settings, changes.settings);
+    }
+    QSqlDatabase::removeDatabase(holder);
 }
 
 // An archive a newer Merivo has brought to a later layout is neither read nor written, and the user
