@@ -42,8 +42,10 @@ BlockPtr photoFrame(const QString& path, const std::shared_ptr<DecodeAhead>& dec
 
 BlockPtr photosSection(const Offer& offer, AppLanguage language) {
     // The photos are decoded on every core from the moment the section is made, while the pages
-    // before them are laid out and painted.
-    const auto decoder = std::make_shared<DecodeAhead>(language);
+    // before them are laid out and painted; those decoded for an earlier document are read back
+    // from the user's cache as they were decoded, so the PDF comes out the same.
+    const auto decoder =
+        std::make_shared<DecodeAhead>(language, DecodeAhead::defaultWindow(), PhotoRenditions::ofUser());
     BlockList frames;
     for (const QString& path : offer.previousWorks)
         frames.push_back(photoFrame(path, decoder, language));

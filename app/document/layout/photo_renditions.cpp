@@ -1,0 +1,105 @@
+#include "photo_renditions.h"
+
+#include "core/data_file.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace merivo::layout {
+
+namespace {
+
+const QString suffix = QStringLiteral(".rendition");
+
+QString fileNameFor(const QString& canonicalPath, QSizeF box, qreal pixelsPerUnit) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(canonicalPath.toUtf8());
+    for (const qreal number : {box.width(), box.height(), pixelsPerUnit})
+        hash.addData(QByteArray('|' + QByteArray::number(number, 'g', 17)));
+    return QString::fromLatin1(hash.result().toHex()) + suffix;
+}
+
+// Marks a rendition as just used: the folder is trimmed by the time of last use.
+void markUsed(const QString& file) {
+    QFile used(file);
+    if (used.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        used.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+PhotoRenditions PhotoRenditions::ofUser() {
+    // Without a name the cache location is the cache folder itself, which is not the program's.
+    if (QCoreApplication::applicationName().isEmpty())
+        return PhotoRenditions(QString());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return PhotoRenditions(cache.isEmpty() ? QString() : cache + QStringLiteral("/photos"));
+}
+
+PhotoRenditions::PhotoRenditions(QString folder, qint64 bound)
+    : m_folder(std::move(folder))
+    , m_bound(bound) {}
+
+std::optional<PhotoRenditions::Lookup> PhotoRenditions::lookUp(const QString& path, QSizeF box,
+                                                               qreal pixelsPerUnit) const {
+    if (m_folder.isEmpty())
+        return std::nullopt;
+    // Taken before the photo is looked at: every later change of it bears a later time.
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const std::optional<FileIdentity> identity = canonical.isEmpty() ? std::nullopt : fileIdentity(canonical);
+    if (!identity)
+        return std::nullopt;
+    return Lookup{{canonical, *identity, box, pixelsPerUnit},
+                  m_folder + QLatin1Char('/') + fileNameFor(canonical, box, pixelsPerUnit),
+                  !mayStillChangeUnseen(*identity, nowNs)};
+}
+
+std::optional<Rendition> PhotoRenditions::find(const Lookup& lookup) const {
+    // Whatever lies in the folder is read as data: a device or a huge file in a rendition's place is
+    // not read, and only a whole rendition of this photo as it is now is taken.
+    const DataFile file = readDataFile(lookup.file, largestRenditionFile(lookup.key));
+    if (!file.bytes)
+        return std::nullopt;
+    std::optional<Rendition> rendition = decodeRendition(*file.bytes, lookup.key);
+    if (rendition)
+        markUsed(lookup.file);
+    return rendition;
+}
+
+void PhotoRenditions::keep(const Lookup& lookup, const Rendition& rendition) const {
+    // A photo changed while it was read would give its new picture under its old identity.
+    if (!lookup.keepable || fileIdentity(lookup.key.sourcePath) != lookup.key.source)
+        return;
+    const QByteArray bytes = encodeRendition(lookup.key, rendition);
+    if (bytes.isEmpty() || !QDir().mkpath(m_folder))
+        return;
+    // Another document may be writing the same rendition: both write identical bytes, and either
+    // may land.
+    QSaveFile file(lookup.file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return;
+    trimAfterWriting();
+}
+
+void PhotoRenditions::trimAfterWriting() const {
+    // Newest first; what lies beyond the bound goes, oldest last used first. Temporary files left by
+    // a write that never finished ("….rendition.XXXXXX") are trimmed alike.
+    const QFileInfoList files =
+        QDir(m_folder).entryInfoList({QLatin1Char('*') + suffix, QLatin1Char('*') + suffix + QStringLiteral(".*")},
+                                     QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time);
+    qint64 total = 0;
+    for (const QFileInfo& file : files) {
+        total += file.size();
+        if (total > m_bound)
+            QFile::remove(file.filePath());
+    }
+}
+
+} // namespace merivo::layout
