@@ -110,7 +110,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 // PDFs record when they were made; everything else must be the same byte for byte.
-QByteArray withoutCreationDate(QByteArray pdf) {
+QByteArray withoutCreationDate(const QByteArray& pdf) {
     static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[0-9Z+'-]*\\)"));
     return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
 }
@@ -347,7 +347,8 @@ TEST_F(Photos, TheFolderKeepsTheRenditionsUsedLastWithinItsBound) {
     const auto lastUsed = [](const QString& file, int hoursAgo) {
         QFile kept(file);
         ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
-        kept.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * hoursAgo), QFileDevice::FileModificationTime);
+        kept.setFileTime(QDateTime::currentDateTimeUtc().addSecs(qint64{-3600} * hoursAgo),
+                         QFileDevice::FileModificationTime);
     };
     lastUsed(files[0], 2);
     lastUsed(files[1], 1);
