@@ -1,22 +1,27 @@
 #!/usr/bin/python3
 """`merivo pdf` for an offer of 10 items and 20 photos of 12 megapixels, as a whole process, side by
-side with an earlier build of the tool and with itself held to one core (taskset -c 0). hyperfine
-runs each in rounds whose order alternates, so that the machine's load falls on all alike; the
-medians of wall time and of the rounds' mean CPU time (user + system) are printed as a Markdown
+side with an earlier build of the tool: this build with its cache of decoded photos emptied before
+every run (cold: every photo decoded, and kept) and with the cache filled by the run before (warm:
+every photo read back as decoded), and, with --one-core, cold and held to one core (taskset -c 0).
+hyperfine runs each in rounds whose order alternates, so that the machine's load falls on all alike;
+the medians of wall time and of the rounds' mean CPU time (user + system) are printed as a Markdown
 table with ratios, with the peak memory of each (maximum resident set size from /usr/bin/time -v,
-median of the rounds) and the load average after each round. The PDFs stay in the work folder, so
-that their pages can be compared.
+median of the rounds) and the load average after each round. The cache lies in the work folder
+(XDG_CACHE_HOME), never the user's. The PDFs stay in the work folder, so that their pages can be
+compared.
 
-usage: bench/photos_side_by_side.py MERIVO [--before LABEL=MERIVO ...] [--rounds N] [--runs N] [--work DIR]
-(the ratios are over the first earlier build given, else over this build held to one core)
+usage: bench/photos_side_by_side.py MERIVO [--before LABEL=MERIVO ...] [--one-core] [--rounds N] [--runs N]
+                                    [--work DIR]
+(the ratios are over the first earlier build given, else over this build, cold)
 """
-import argparse, json, os, re, statistics, subprocess, tempfile
+import argparse, json, os, re, shutil, statistics, subprocess, tempfile, time
 
 here = os.path.dirname(os.path.abspath(__file__))
 parser = argparse.ArgumentParser()
 parser.add_argument("merivo")
 parser.add_argument("--before", action="append", default=[], metavar="LABEL=MERIVO",
                     help="an earlier merivo binary to compare with, named by its label; may be repeated")
+parser.add_argument("--one-core", action="store_true", help="also run this build, cold, held to one core")
 parser.add_argument("--rounds", type=int, default=4)
 parser.add_argument("--runs", type=int, default=3)
 parser.add_argument("--work", help="a folder for the photos, the offer and the PDFs (made when missing)")
@@ -24,6 +29,10 @@ args = parser.parse_args()
 work = args.work or tempfile.mkdtemp(prefix="merivo-photos-")
 os.makedirs(work, exist_ok=True)
 os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+cache_home = os.path.join(work, "cache")
+os.environ["XDG_CACHE_HOME"] = cache_home
+# Where the tool keeps its photos: "photos" in its cache folder, named as the tool names itself.
+cache = os.path.join(cache_home, "Merivo", "photos")
 
 photo = os.path.join(work, "photo.jpg")
 if not os.path.exists(photo):
@@ -35,6 +44,9 @@ for i in range(20):
     if not os.path.exists(path):
         os.link(photo, path)
     photos.append(path)
+# A photo changed within the last two seconds is not kept (the file system's clock may not have
+# ticked since): the warm build would find nothing kept if the photos were that new.
+time.sleep(max(0.0, os.stat(photo).st_ctime + 2.5 - time.time()))
 offer = os.path.join(work, "offer.json")
 items = [{"description": f"Stavka {i}", "type": "Materijal", "quantity": 2, "unit": "m2", "unitPrice": 20}
          for i in range(1, 11)]
@@ -47,30 +59,36 @@ def render(merivo, output, pinned=False):
         os.path.abspath(merivo), "pdf", "--offer", offer, "--output", os.path.join(work, output)]
 
 
+# Each program: its command, and whether its cache of decoded photos is emptied before every run.
 programs = {}
 for number, given in enumerate(args.before):
     label, _, merivo = given.partition("=")
-    programs[f"{label}, both cores"] = render(merivo, f"before_{number}.pdf")
-programs["this build, held to one core"] = render(args.merivo, "one_core.pdf", pinned=True)
-programs["this build, both cores"] = render(args.merivo, "now.pdf")
+    programs[f"{label}, both cores"] = (render(merivo, f"before_{number}.pdf"), False)
+if args.one_core:
+    programs["this build, cold, held to one core"] = (render(args.merivo, "one_core.pdf", pinned=True), True)
+programs["this build, cold (cache emptied before every run)"] = (render(args.merivo, "cold.pdf"), True)
+programs["this build, warm (cache filled)"] = (render(args.merivo, "warm.pdf"), False)
 
 wall, cpu, peak = ({name: [] for name in programs} for _ in range(3))
 loads = []
 print(f"load average before the run: {os.getloadavg()[0]:.1f}")
 for round_ in range(args.rounds):
     order = list(programs.items())
-    for name, command in order if round_ % 2 == 0 else reversed(order):
+    for name, (command, cold) in order if round_ % 2 == 0 else reversed(order):
         result = os.path.join(work, "hyperfine.json")
-        subprocess.run(["hyperfine", "-N", "-w", "1", "-r", str(args.runs), "--export-json", result,
-                        " ".join(command)], check=True, stdout=subprocess.DEVNULL)
+        prepare = ["--prepare", f"rm -rf {cache}"] if cold else []
+        subprocess.run(["hyperfine", "-N", "-w", "1", "-r", str(args.runs)] + prepare +
+                       ["--export-json", result, " ".join(command)], check=True, stdout=subprocess.DEVNULL)
         measured = json.load(open(result))["results"][0]
         wall[name] += measured["times"]
         cpu[name].append(measured["user"] + measured["system"])
+        if cold:
+            shutil.rmtree(cache, ignore_errors=True)
         timed = subprocess.run(["/usr/bin/time", "-v"] + command, check=True, capture_output=True, text=True)
         peak[name].append(int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", timed.stderr).group(1)))
     loads.append(os.getloadavg()[0])
 
-reference = next(iter(programs)) if args.before else "this build, held to one core"
+reference = next(iter(programs)) if args.before else "this build, cold (cache emptied before every run)"
 base_wall, base_cpu = statistics.median(wall[reference]), statistics.median(cpu[reference])
 print(f"load average after each round: {', '.join(f'{load:.1f}' for load in loads)}\n")
 print(f"ratios: {reference} over each\n")
@@ -81,3 +99,11 @@ for name in programs:
     print(f"| {name} | {w * 1000:.0f} ms | {base_wall / w:.2f}× | {c * 1000:.0f} ms | {base_cpu / c:.2f}× | "
           f"{statistics.median(peak[name]) / 1024:.1f} MB |")
 print(f"\nPDFs and photos in {work}")
+
+
+def without_creation_date(name):
+    return re.sub(rb"/CreationDate \(D:[0-9Z+'-]*\)", b"", open(os.path.join(work, name), "rb").read())
+
+
+same = without_creation_date("cold.pdf") == without_creation_date("warm.pdf")
+print(f"the cold and the warm PDF: {'the same' if same else 'NOT the same'} byte for byte apart from the creation date")

@@ -64,10 +64,10 @@ std::optional<PhotoRenditions::Lookup> PhotoRenditions::lookUp(const QString& pa
 std::optional<Rendition> PhotoRenditions::find(const Lookup& lookup) const {
     // Whatever lies in the folder is read as data: a device or a huge file in a rendition's place is
     // not read, and only a whole rendition of this photo as it is now is taken.
-    const DataFile file = readDataFile(lookup.file, largestRenditionFile(lookup.key));
+    DataFile file = readDataFile(lookup.file, largestRenditionFile(lookup.key));
     if (!file.bytes)
         return std::nullopt;
-    std::optional<Rendition> rendition = decodeRendition(*file.bytes, lookup.key);
+    std::optional<Rendition> rendition = decodeRendition(std::move(*file.bytes), lookup.key);
     if (rendition)
         markUsed(lookup.file);
     return rendition;

@@ -12,7 +12,6 @@
 #include <zlib.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace merivo::layout {
 
@@ -22,6 +21,9 @@ constexpr QByteArrayView magic = "MERIVO-PHOTO";
 // Raised whenever the layout below changes: a file of another layout is then a miss.
 constexpr int layoutVersion = 1;
 constexpr qsizetype checksumSize = 4;
+// The pixel rows start at a multiple of this from the file's start: read into memory as they lie,
+// they make the picture's lines without being copied (Qt wants its lines aligned to 32 bits).
+constexpr qsizetype pixelAlignment = 16;
 // The header's texts: the path, the colour profile and the image's own texts.
 constexpr qint64 headerAllowance = 4 * bytesPerMegabyte;
 // The widest pixels Qt has (four floats).
@@ -142,6 +144,7 @@ QByteArray encodeRendition(const RenditionKey& key, const Rendition& rendition) 
         prepare(stream);
         stream << header;
     }
+    bytes.append((pixelAlignment - bytes.size() % pixelAlignment) % pixelAlignment, '\0');
     bytes.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     char sum[checksumSize];
     qToLittleEndian(checksum(bytes), sum);
@@ -149,7 +152,7 @@ QByteArray encodeRendition(const RenditionKey& key, const Rendition& rendition) 
     return bytes;
 }
 
-std::optional<Rendition> decodeRendition(const QByteArray& bytes, const RenditionKey& key) {
+std::optional<Rendition> decodeRendition(QByteArray bytes, const RenditionKey& key) {
     if (bytes.size() < magic.size() + checksumSize || !bytes.startsWith(magic))
         return std::nullopt;
     const QByteArrayView content = QByteArrayView(bytes).chopped(checksumSize);
@@ -163,8 +166,9 @@ std::optional<Rendition> decodeRendition(const QByteArray& bytes, const Renditio
     stream >> header;
     if (stream.status() != QDataStream::Ok)
         return std::nullopt;
-    const qint64 pixelStart = stream.device()->pos();
-    if (!fits(header, key, content.size() - pixelStart))
+    const qint64 headerEnd = stream.device()->pos();
+    const qint64 pixelStart = (headerEnd + pixelAlignment - 1) / pixelAlignment * pixelAlignment;
+    if (pixelStart > content.size() || !fits(header, key, content.size() - pixelStart))
         return std::nullopt;
     QColorSpace colourSpace;
     if (!header.colourProfile.isEmpty()) {
@@ -175,10 +179,20 @@ std::optional<Rendition> decodeRendition(const QByteArray& bytes, const Renditio
     if (header.texts.size() % 2 != 0)
         return std::nullopt;
 
-    QImage image(header.width, header.height, QImage::Format(header.format));
-    if (image.isNull() || image.sizeInBytes() != content.size() - pixelStart)
+    // The picture's lines are the bytes as read: the image owns them from here on.
+    auto* owned = new QByteArray(std::move(bytes));
+    uchar* pixels = reinterpret_cast<uchar*>(owned->data()) + pixelStart;
+    const auto release = [](void* bytes) { delete static_cast<QByteArray*>(bytes); };
+    if (reinterpret_cast<quintptr>(pixels) % 4 != 0) {
+        release(owned);
         return std::nullopt;
-    std::memcpy(image.bits(), content.data() + pixelStart, std::size_t(image.sizeInBytes()));
+    }
+    QImage image(pixels, header.width, header.height, header.bytesPerLine, QImage::Format(header.format), release,
+                 owned);
+    if (image.isNull()) {
+        release(owned);
+        return std::nullopt;
+    }
     image.setDotsPerMeterX(header.dotsPerMeterX);
     image.setDotsPerMeterY(header.dotsPerMeterY);
     if (colourSpace.isValid())

@@ -36,8 +36,9 @@ struct Rendition {
 QByteArray encodeRendition(const RenditionKey& key, const Rendition& rendition);
 
 // The rendition in `bytes` when they hold one for exactly this key, whole and undamaged, with the
-// size the photo is decoded to for this box; nothing for anything else.
-std::optional<Rendition> decodeRendition(const QByteArray& bytes, const RenditionKey& key);
+// size the photo is decoded to for this box; nothing for anything else. The picture keeps `bytes`
+// as its pixels.
+std::optional<Rendition> decodeRendition(QByteArray bytes, const RenditionKey& key);
 
 // No rendition for `key` is larger than this: what a file in its place is read up to.
 qint64 largestRenditionFile(const RenditionKey& key);
