@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace merivo::layout {
 
@@ -80,11 +83,19 @@ void PhotoRenditions::keep(const Lookup& lookup, const Rendition& rendition) con
     const QByteArray bytes = encodeRendition(lookup.key, rendition);
     if (bytes.isEmpty() || !QDir().mkpath(m_folder))
         return;
-    // Another document may be writing the same rendition: both write identical bytes, and either
-    // may land.
-    QSaveFile file(lookup.file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Written under a name of its own and moved into place in one step, so that a reader never sees
+    // half of it. Another document may be writing the same rendition: both write identical bytes,
+    // and either may land. Not forced to the disk: after a crash a rendition that did not reach it
+    // whole fails its checksum and is decoded anew.
+    QTemporaryFile file(lookup.file + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         return;
+    file.close();
+    std::error_code failed;
+    std::filesystem::rename(file.fileName().toStdU16String(), lookup.file.toStdU16String(), failed);
+    if (failed)
+        return; // the temporary file goes with `file`
+    file.setAutoRemove(false);
     trimAfterWriting();
 }
 
