@@ -75,13 +75,12 @@ BENCHMARK(BM_PhotoCoefficientsOnly)->Threads(1)->UseRealTime()->Unit(benchmark::
 
 // The photo, old enough to be kept: a file changed in the last two seconds is not.
 QString settledPhoto() {
-    const QString path = photo();
-    static const bool waited = [&] {
-        const qint64 age = QFileInfo(path).metadataChangeTime().msecsTo(QDateTime::currentDateTime());
+    static const QString path = [] {
+        QString made = photo();
+        const qint64 age = QFileInfo(made).metadataChangeTime().msecsTo(QDateTime::currentDateTime());
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max<qint64>(0, 2500 - age)));
-        return true;
+        return made;
     }();
-    (void)waited;
     return path;
 }
 
