@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """`merivo pdf` for an offer of 10 items and 20 photos of 12 megapixels, as a whole process, side by
 side with an earlier build of the tool: this build with its cache of decoded photos emptied before
-every run (cold: every photo decoded, and kept) and with the cache filled by the run before (warm:
-every photo read back as decoded), and, with --one-core, cold and held to one core (taskset -c 0).
+every run (cold: every photo decoded, and kept), with the cache filled by the run before (warm:
+every photo read back as decoded), and with no cache folder to be had (every photo decoded, none
+kept: what keeping them costs); with --one-core also cold and held to one core (taskset -c 0).
 hyperfine runs each in rounds whose order alternates, so that the machine's load falls on all alike;
 the medians of wall time and of the rounds' mean CPU time (user + system) are printed as a Markdown
 table with ratios, with the peak memory of each (maximum resident set size from /usr/bin/time -v,
@@ -59,32 +60,39 @@ def render(merivo, output, pinned=False):
         os.path.abspath(merivo), "pdf", "--offer", offer, "--output", os.path.join(work, output)]
 
 
-# Each program: its command, and whether its cache of decoded photos is emptied before every run.
+# Each program: its command, whether its cache of decoded photos is emptied before every run, and
+# its cache home.
 programs = {}
 for number, given in enumerate(args.before):
     label, _, merivo = given.partition("=")
-    programs[f"{label}, both cores"] = (render(merivo, f"before_{number}.pdf"), False)
+    programs[f"{label}, both cores"] = (render(merivo, f"before_{number}.pdf"), False, cache_home)
 if args.one_core:
-    programs["this build, cold, held to one core"] = (render(args.merivo, "one_core.pdf", pinned=True), True)
-programs["this build, cold (cache emptied before every run)"] = (render(args.merivo, "cold.pdf"), True)
-programs["this build, warm (cache filled)"] = (render(args.merivo, "warm.pdf"), False)
+    programs["this build, cold, held to one core"] = (render(args.merivo, "one_core.pdf", pinned=True), True,
+                                                      cache_home)
+# A cache home that is a file: no folder can be made in it.
+programs["this build, no cache folder"] = (render(args.merivo, "uncached.pdf"), False, photo)
+programs["this build, cold (cache emptied before every run)"] = (render(args.merivo, "cold.pdf"), True, cache_home)
+programs["this build, warm (cache filled)"] = (render(args.merivo, "warm.pdf"), False, cache_home)
 
 wall, cpu, peak = ({name: [] for name in programs} for _ in range(3))
 loads = []
 print(f"load average before the run: {os.getloadavg()[0]:.1f}")
 for round_ in range(args.rounds):
     order = list(programs.items())
-    for name, (command, cold) in order if round_ % 2 == 0 else reversed(order):
+    for name, (command, cold, home) in order if round_ % 2 == 0 else reversed(order):
+        environment = dict(os.environ, XDG_CACHE_HOME=home)
         result = os.path.join(work, "hyperfine.json")
         prepare = ["--prepare", f"rm -rf {cache}"] if cold else []
         subprocess.run(["hyperfine", "-N", "-w", "1", "-r", str(args.runs)] + prepare +
-                       ["--export-json", result, " ".join(command)], check=True, stdout=subprocess.DEVNULL)
+                       ["--export-json", result, " ".join(command)], check=True, stdout=subprocess.DEVNULL,
+                       env=environment)
         measured = json.load(open(result))["results"][0]
         wall[name] += measured["times"]
         cpu[name].append(measured["user"] + measured["system"])
         if cold:
             shutil.rmtree(cache, ignore_errors=True)
-        timed = subprocess.run(["/usr/bin/time", "-v"] + command, check=True, capture_output=True, text=True)
+        timed = subprocess.run(["/usr/bin/time", "-v"] + command, check=True, capture_output=True, text=True,
+                               env=environment)
         peak[name].append(int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", timed.stderr).group(1)))
     loads.append(os.getloadavg()[0])
 
@@ -105,5 +113,6 @@ def without_creation_date(name):
     return re.sub(rb"/CreationDate \(D:[0-9Z+'-]*\)", b"", open(os.path.join(work, name), "rb").read())
 
 
-same = without_creation_date("cold.pdf") == without_creation_date("warm.pdf")
-print(f"the cold and the warm PDF: {'the same' if same else 'NOT the same'} byte for byte apart from the creation date")
+same = len({without_creation_date(f"{name}.pdf") for name in ("uncached", "cold", "warm")}) == 1
+print(f"this build's PDFs without a cache, cold and warm: {'the same' if same else 'NOT the same'} byte for byte "
+      "apart from the creation date")
