@@ -31,7 +31,7 @@ public:
     struct Lookup {
         RenditionKey key;
         QString file;
-        bool keepable = false; // the photo changed too recently to be known by its identity
+        bool keepable = false; // false while the photo changed too recently to be known by its identity
     };
     // Nothing when the path names no regular file (the decoder then says why).
     std::optional<Lookup> lookUp(const QString& path, QSizeF box, qreal pixelsPerUnit) const;
