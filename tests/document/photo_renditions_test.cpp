@@ -287,7 +287,8 @@ TEST_F(Photos, ADamagedRenditionIsIgnoredAndWrittenAnew) {
         {"the checksum changed", flipped(-1)},
         {"written by another layout", writtenBy("0/Qt 6.4.2")},
         {"written by another Qt", writtenBy("1/Qt 5.15.8")},
-        {"larger than any rendition", [](const QByteArray& bytes) { return bytes + QByteArray(12 << 20, '\0'); }},
+        {"larger than any rendition",
+         [](const QByteArray& bytes) -> QByteArray { return bytes + QByteArray(12 << 20, '\0'); }},
     };
     decodeImageFile(photo, frame, pixelsPerPoint, AppLanguage::en, &renditions);
     const QByteArray whole = readAll(lookup.file);
