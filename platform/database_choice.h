@@ -37,6 +37,9 @@ enum class ConnectionVerdict {
     NotAllowed,         // the server does not let this computer or user in at all
     UnsafePasswordFile, // ~/.pgpass is readable by others, so PostgreSQL ignores it
     Other,              // anything else; `detail` holds the server's own words
+    NoReadRight,        // allowed in, but the user may not read the archive's tables
+    CannotSetUp,        // an empty database, in which the user may not create the archive's tables
+    CannotUpgrade,      // an archive of an older Merivo, which the user may not bring up to date
 };
 
 struct ConnectionReport {

@@ -284,6 +284,42 @@ constexpr CatalogueEntry entries[] = {
       "su tutti i computer.",
       "Arhiv na strežniku je iz starejšega Merivo; ob prvi uporabi bo posodobljen. Posodobite Merivo na vseh "
       "računalnikih."}},
+    {"connectionNoReadRight",
+     {"Veza radi, ali ovaj korisnik ne smije čitati arhivu programa Merivo na poslužitelju. Zatražite pristup od "
+      "administratora poslužitelja.",
+      "Connected, but this user may not read Merivo’s archive on the server. Ask the server’s administrator for "
+      "access.",
+      "Verbunden, aber dieser Benutzer darf das Merivo-Archiv auf dem Server nicht lesen. Bitten Sie den "
+      "Administrator des Servers um Zugriff.",
+      "Connesso, ma questo utente non può leggere l’archivio di Merivo sul server. Chiedi l’accesso "
+      "all’amministratore del server.",
+      "Povezava deluje, vendar ta uporabnik ne sme brati arhiva programa Merivo na strežniku. Za dostop prosite "
+      "skrbnika strežnika."}},
+    {"connectionCannotSetUp",
+     {"Veza radi; baza je prazna, ali ovaj korisnik u njoj ne smije stvoriti tablice arhive. Zatražite to pravo od "
+      "administratora poslužitelja.",
+      "Connected; the database is empty, but this user may not create the archive’s tables in it. Ask the server’s "
+      "administrator for that right.",
+      "Verbunden; die Datenbank ist leer, aber dieser Benutzer darf darin keine Tabellen für das Archiv anlegen. "
+      "Bitten Sie den Administrator des Servers um dieses Recht.",
+      "Connesso; il database è vuoto, ma questo utente non può crearvi le tabelle dell’archivio. Chiedi questo "
+      "permesso all’amministratore del server.",
+      "Povezava deluje; podatkovna zbirka je prazna, vendar ta uporabnik v njej ne sme ustvariti tabel arhiva. Za "
+      "to pravico prosite skrbnika strežnika."}},
+    {"connectionCannotUpgrade",
+     {"Arhiva na poslužitelju je iz starije inačice Merivo, a ovaj korisnik ne smije provesti nadogradnju. "
+      "Pokrenite ovaj Merivo jednom kao korisnik koji je postavio arhivu ili zatražite to pravo od administratora "
+      "poslužitelja.",
+      "The archive on the server is from an older Merivo, and this user may not upgrade it. Start this Merivo once "
+      "as the user who set up the archive, or ask the server’s administrator for that right.",
+      "Das Archiv auf dem Server stammt von einem älteren Merivo, und dieser Benutzer darf es nicht aktualisieren. "
+      "Starten Sie dieses Merivo einmal als der Benutzer, der das Archiv eingerichtet hat, oder bitten Sie den "
+      "Administrator des Servers um dieses Recht.",
+      "L’archivio sul server proviene da un Merivo precedente e questo utente non può aggiornarlo. Avvia questo "
+      "Merivo una volta con l’utente che ha preparato l’archivio, oppure chiedi questo permesso all’amministratore "
+      "del server.",
+      "Arhiv na strežniku je iz starejšega Merivo in ga ta uporabnik ne sme posodobiti. Ta Merivo enkrat zaženite "
+      "kot uporabnik, ki je pripravil arhiv, ali za to pravico prosite skrbnika strežnika."}},
     {"connectionNewerSchema",
      {"Arhivu na poslužitelju zapisala je novija inačica Merivo. Nadogradite Merivo na ovom računalu.",
       "The archive on the server was written by a newer Merivo. Update Merivo on this computer.",

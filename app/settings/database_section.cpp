@@ -38,6 +38,12 @@ QString connectionReportText(const platform::ConnectionReport& report) {
         return text::trc("tlsUnavailable");
     case ConnectionVerdict::NotAllowed:
         return text::trc("connectionNotAllowed");
+    case ConnectionVerdict::NoReadRight:
+        return text::trc("connectionNoReadRight");
+    case ConnectionVerdict::CannotSetUp:
+        return text::trc("connectionCannotSetUp");
+    case ConnectionVerdict::CannotUpgrade:
+        return text::trc("connectionCannotUpgrade");
     case ConnectionVerdict::UnsafePasswordFile:
         return text::trc("unsafePasswordFile") + QStringLiteral(": ") + report.detail;
     case ConnectionVerdict::Other:

@@ -1,12 +1,16 @@
 #include "connection_check.h"
 
+#include "connection_check_rights.h"
 #include "connection_verdict.h"
 #include "server_connection.h"
+#include "server_problem.h"
 #include "server_schema.h"
 
 #include <QLocalSocket>
 #include <QTcpSocket>
 #include <QUuid>
+
+#include <optional>
 
 namespace merivo::services {
 
@@ -27,14 +31,31 @@ bool serverAnswers(const platform::SharedServer& server, int timeoutMs) {
 
 namespace {
 
+// The archive's version, or nothing when the server refused to show it to this user.
+std::optional<int> readableSchemaVersion(QSqlDatabase& db) {
+    try {
+        return serverSchemaVersion(db);
+    } catch (const ServerConnectionFailure& failure) {
+        if (causeOfServerError(failure.error.nativeErrorCode()) == platform::StoreProblem::Cause::NoPermission)
+            return std::nullopt;
+        throw;
+    }
+}
+
 ConnectionReport reportForSchema(QSqlDatabase& db, int current) {
-    const int version = serverSchemaVersion(db);
-    if (version == 0)
-        return {ConnectionVerdict::EmptyDatabase, {}};
-    if (version < current)
-        return {ConnectionVerdict::OlderSchema, QString::number(version)};
-    if (version > current)
-        return {ConnectionVerdict::NewerSchema, QString::number(version)};
+    const std::optional<int> version = readableSchemaVersion(db);
+    if (!version || (*version == 0 ? archiveHiddenFromUser(db) : !userMayReadArchive(db)))
+        return {ConnectionVerdict::NoReadRight, {}};
+    // Setting up and upgrading happen at the first start with the server; a user who may not do
+    // them hears it now, before switching, rather than from a start that fails.
+    if (*version == 0)
+        return {userMaySetUpArchive(db) ? ConnectionVerdict::EmptyDatabase : ConnectionVerdict::CannotSetUp, {}};
+    if (*version < current) {
+        return {userMayUpgradeArchive(db) ? ConnectionVerdict::OlderSchema : ConnectionVerdict::CannotUpgrade,
+                QString::number(*version)};
+    }
+    if (*version > current)
+        return {ConnectionVerdict::NewerSchema, QString::number(*version)};
     return {ConnectionVerdict::Ready, {}};
 }
 

@@ -67,7 +67,8 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         // Choosing the database
         "database", "thisComputer", "sharedServer", "databaseHint", "serverHost", "serverPort", "databaseName",
         "databaseUser", "databasePassword", "passwordHint", "requireTls", "testConnection", "useDatabase",
-        "testingConnection", "connectionReady", "connectionEmpty", "connectionOlderSchema", "connectionNewerSchema",
+        "testingConnection", "connectionReady", "connectionEmpty", "connectionOlderSchema", "connectionNoReadRight",
+        "connectionCannotSetUp", "connectionCannotUpgrade", "connectionNewerSchema",
         "serverUnreachable", "wrongPassword", "noSuchDatabase", "tlsUnavailable", "connectionNotAllowed",
         "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
         "databaseChoiceNotSaved",

@@ -20,6 +20,7 @@ using merivo::services::currentServerSchemaVersion;
 using merivo::services::migrateServerSchema;
 using merivo::services::openServerConnection;
 using merivo::services::SchemaStep;
+using merivo::services::ServerConnectionFailure;
 using merivo::services::serverSchemaSteps;
 using merivo::test::PostgresTestServer;
 
@@ -124,4 +125,89 @@ TEST_F(ConnectionCheck, TheArchivesVersionIsReported) {
     EXPECT_EQ(checkServerConnection(address(database), password(), later).verdict, ConnectionVerdict::OlderSchema);
     migrateTo(later);
     EXPECT_EQ(checkServerConnection(address(database), password()).verdict, ConnectionVerdict::NewerSchema);
+}
+
+// The firm's administrator gives each user the rights the office decided on. A user who may not
+// read the archive, or not create or upgrade it where the first start has to, hears so from the
+// check rather than from a start that fails; every right that does suffice still gets its verdict.
+TEST_F(ConnectionCheck, TheUsersRightsOnTheArchiveAreReported) {
+    const auto setUp = [&](const QString& database, const QList<SchemaStep>& steps) {
+        {
+            QSqlDatabase db = openServerConnection(address(database), password(), QStringLiteral("setup"));
+            migrateServerSchema(db, steps);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    };
+    const QString empty = server->createDatabase(QStringLiteral("empty"));
+    const QString archive = server->createDatabase(QStringLiteral("archive"));
+    setUp(archive, serverSchemaSteps());
+    // Schemas the administrator closed to everyone but the database's owner.
+    const QString closedEmpty = server->createDatabase(QStringLiteral("closed_empty"));
+    const QString closedArchive = server->createDatabase(QStringLiteral("closed_archive"));
+    setUp(closedArchive, serverSchemaSteps());
+    for (const QString& database : {closedEmpty, closedArchive})
+        server->superuserSql(QStringLiteral("REVOKE USAGE ON SCHEMA public FROM PUBLIC"), database);
+    // A later step changes a table, as upgrades do, which only the table's owner may.
+    QList<SchemaStep> later = serverSchemaSteps();
+    later.append({currentServerSchemaVersion() + 1, {"ALTER TABLE offers ADD COLUMN later_thing int"}});
+
+    const struct {
+        const char* role;
+        QString database;
+        // What the administrator granted; %1 is the role.
+        QString grants;
+        QList<SchemaStep> steps;
+        ConnectionVerdict verdict;
+    } cases[] = {
+        {"onlooker", archive, {}, serverSchemaSteps(), ConnectionVerdict::NoReadRight},
+        {"bookkeeper", archive, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
+         serverSchemaSteps(), ConnectionVerdict::Ready},
+        {"glimpser", archive, QStringLiteral("GRANT SELECT ON merivo_schema TO %1"), serverSchemaSteps(),
+         ConnectionVerdict::NoReadRight},
+        {"outsider", closedArchive, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
+         serverSchemaSteps(), ConnectionVerdict::NoReadRight},
+        {"newcomer", empty, {}, serverSchemaSteps(), ConnectionVerdict::CannotSetUp},
+        {"builder", empty, QStringLiteral("GRANT CREATE ON SCHEMA public TO %1"), serverSchemaSteps(),
+         ConnectionVerdict::EmptyDatabase},
+        {"stranger", closedEmpty, {}, serverSchemaSteps(), ConnectionVerdict::CannotSetUp},
+        {"clerk", archive,
+         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1; "
+                        "GRANT CREATE ON SCHEMA public TO %1"),
+         later, ConnectionVerdict::CannotUpgrade},
+        // A member of the role that set the archive up has its rights.
+        {"deputy", archive,
+         QStringLiteral("GRANT ") + QLatin1String(PostgresTestServer::user) + QStringLiteral(" TO %1"), later,
+         ConnectionVerdict::OlderSchema},
+    };
+    for (const auto& c : cases) {
+        const QString role = QString::fromLatin1(c.role);
+        QString sql = QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pass'; ").arg(role);
+        if (!c.grants.isEmpty())
+            sql += QString(c.grants).replace(QStringLiteral("%1"), role);
+        server->superuserSql(sql, c.database);
+        SharedServer as = address(c.database);
+        as.user = role;
+        const auto report = checkServerConnection(as, QStringLiteral("pass"), c.steps);
+        EXPECT_EQ(report.verdict, c.verdict) << c.role << ": " << report.detail.toStdString();
+
+        // The first start agrees with the verdict: it sets up or upgrades exactly when the check
+        // said it would. (A set-up or upgrade changes the database for the cases after it.)
+        const bool promised =
+            c.verdict == ConnectionVerdict::EmptyDatabase || c.verdict == ConnectionVerdict::OlderSchema;
+        const bool refused =
+            c.verdict == ConnectionVerdict::CannotSetUp || c.verdict == ConnectionVerdict::CannotUpgrade;
+        if (!promised && !refused)
+            continue;
+        bool migrated = true;
+        {
+            QSqlDatabase db = openServerConnection(as, QStringLiteral("pass"), QStringLiteral("first-start"));
+            try {
+                migrateServerSchema(db, c.steps);
+            } catch (const ServerConnectionFailure&) {
+                migrated = false;
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("first-start"));
+        EXPECT_EQ(migrated, promised) << c.role;
+    }
 }

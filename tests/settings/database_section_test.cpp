@@ -156,6 +156,10 @@ TEST_F(DatabaseSectionTest, EachVerdictIsSaidInPlainWordsAndAgainInANewLanguage)
         {{ConnectionVerdict::WrongPassword, QStringLiteral("FATAL: …")}, text::trc("wrongPassword")},
         {{ConnectionVerdict::NoSuchDatabase, {}}, text::trc("noSuchDatabase")},
         {{ConnectionVerdict::OlderSchema, QStringLiteral("1")}, text::trc("connectionOlderSchema")},
+        // What the user's rights allow is said in plain words, never as a failed connection.
+        {{ConnectionVerdict::NoReadRight, {}}, text::trc("connectionNoReadRight")},
+        {{ConnectionVerdict::CannotSetUp, {}}, text::trc("connectionCannotSetUp")},
+        {{ConnectionVerdict::CannotUpgrade, QStringLiteral("1")}, text::trc("connectionCannotUpgrade")},
         {{ConnectionVerdict::UnsafePasswordFile, QStringLiteral("/home/ana/.pgpass")},
          text::trc("unsafePasswordFile") + QStringLiteral(": /home/ana/.pgpass")},
         {{ConnectionVerdict::Other, QStringLiteral("out of memory")},
