@@ -1,0 +1,106 @@
+// Linked into the test programs of the ThreadSanitizer build only.
+//
+// Qt Gui splits a large image conversion or smooth scaling into strips: each strip is handed to a
+// thread of Qt's global pool as a std::function through QThreadPool::start, and the calling thread
+// waits for all strips on a QSemaphore. Both hand-overs happen under a QMutex and a futex inside
+// QtCore, which is not built for ThreadSanitizer, so it sees neither: it reported the strip's
+// callable, allocated by the caller and freed by the pool thread, and the pixels the strips wrote,
+// as races. Qt Gui calls these QtCore functions through its procedure linkage table, so the
+// definitions below, in the test program, are the ones it reaches. Each forwards to QtCore's own and
+// tells ThreadSanitizer the ordering the function guarantees: everything before QThreadPool::start
+// happens before the task runs, everything before QSemaphore::release happens before the acquire
+// that takes that count. Nothing is hidden: an access that is not ordered by these hand-overs, such
+// as a strip's pixels read before the semaphore was acquired, is still reported.
+//
+// This file itself is compiled without the sanitizer: its own bookkeeping (the wrapper around the
+// task, read by the pool thread before it can tell the sanitizer of the hand-over) would otherwise
+// be reported as the very race it is there to explain. The sanitizer still sees every allocation
+// and free it makes.
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <dlfcn.h>
+#include <sanitizer/tsan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// QtCore's own definition of the function this file stands in for.
+template <typename Function>
+Function qtCore(const char* symbol) {
+    void* found = dlsym(RTLD_NEXT, symbol);
+    if (!found) {
+        std::fprintf(stderr, "qt_thread_handovers: QtCore has no %s\n", symbol);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+// A task on its way to a pool thread. Its address is the token of the hand-over: released just
+// before the task is queued, acquired when it runs, and again when it is destroyed (a pool may drop
+// a task it never ran).
+class HandedTask {
+public:
+    explicit HandedTask(std::function<void()> task)
+        : m_task(std::move(task)) {}
+    ~HandedTask() { __tsan_acquire(this); }
+    HandedTask(const HandedTask&) = delete;
+    HandedTask& operator=(const HandedTask&) = delete;
+
+    void run() {
+        __tsan_acquire(this);
+        m_task();
+    }
+
+private:
+    std::function<void()> m_task;
+};
+
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority) {
+    using Start = void (*)(QThreadPool*, std::function<void()>, int);
+    static const auto start = qtCore<Start>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    auto handed = std::make_shared<HandedTask>(std::move(functionToRun));
+    HandedTask* token = handed.get();
+    std::function<void()> wrapped = [handed = std::move(handed)] { handed->run(); };
+    __tsan_release(token); // after the last allocation the pool thread will free
+    start(this, std::move(wrapped), priority);
+}
+
+void QSemaphore::release(int n) {
+    using Release = void (*)(QSemaphore*, int);
+    static const auto release = qtCore<Release>("_ZN10QSemaphore7releaseEi");
+    __tsan_release(this);
+    release(this, n);
+}
+
+void QSemaphore::acquire(int n) {
+    using Acquire = void (*)(QSemaphore*, int);
+    static const auto acquire = qtCore<Acquire>("_ZN10QSemaphore7acquireEi");
+    acquire(this, n);
+    __tsan_acquire(this);
+}
+
+bool QSemaphore::tryAcquire(int n) {
+    using TryAcquire = bool (*)(QSemaphore*, int);
+    static const auto tryAcquire = qtCore<TryAcquire>("_ZN10QSemaphore10tryAcquireEi");
+    const bool acquired = tryAcquire(this, n);
+    if (acquired)
+        __tsan_acquire(this);
+    return acquired;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout) {
+    using TryAcquireFor = bool (*)(QSemaphore*, int, int);
+    static const auto tryAcquireFor = qtCore<TryAcquireFor>("_ZN10QSemaphore10tryAcquireEii");
+    const bool acquired = tryAcquireFor(this, n, timeout);
+    if (acquired)
+        __tsan_acquire(this);
+    return acquired;
+}
