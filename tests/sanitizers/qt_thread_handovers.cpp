@@ -12,11 +12,21 @@
 // that takes that count. Nothing is hidden: an access that is not ordered by these hand-overs, such
 // as a strip's pixels read before the semaphore was acquired, is still reported.
 //
+// QtConcurrent::run hands its task, a QRunnable made by inline code in the program, to the pool the
+// same way (QThreadPool::start with a runnable). The pool thread reaches the task only through
+// QtCore, so the task goes to the pool inside a small runnable of this file that tells the sanitizer
+// of the hand-over first and then runs it as the pool would have (deleting it afterwards when it
+// asks to be). A future that records its task (to run it on a thread that waits for it before a
+// pool thread took it) records that wrapper instead, so such a wait still finds it in the queue.
+//
 // This file itself is compiled without the sanitizer: its own bookkeeping (the wrapper around the
 // task, read by the pool thread before it can tell the sanitizer of the hand-over) would otherwise
 // be reported as the very race it is there to explain. The sanitizer still sees every allocation
 // and free it makes.
 
+#include <QFutureInterface>
+#include <QHash>
+#include <QRunnable>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -27,12 +37,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 // QtCore's own definition of the function this file stands in for.
-template <typename Function>
-Function qtCore(const char* symbol) {
+template <typename Function> Function qtCore(const char* symbol) {
     void* found = dlsym(RTLD_NEXT, symbol);
     if (!found) {
         std::fprintf(stderr, "qt_thread_handovers: QtCore has no %s\n", symbol);
@@ -61,7 +71,75 @@ private:
     std::function<void()> m_task;
 };
 
+// A runnable on its way to a pool thread, with the same token rule as HandedTask.
+class HandedRunnable final : public QRunnable {
+public:
+    explicit HandedRunnable(QRunnable* task)
+        : m_task(task) {
+        setAutoDelete(true);
+    }
+    ~HandedRunnable() override {
+        __tsan_acquire(this);
+        if (!m_ran && m_task->autoDelete())
+            delete m_task; // dropped unrun, as the pool drops a runnable it deletes
+    }
+    HandedRunnable(const HandedRunnable&) = delete;
+    HandedRunnable& operator=(const HandedRunnable&) = delete;
+
+    void run() override {
+        __tsan_acquire(this);
+        m_ran = true;
+        const bool deleteTask = m_task->autoDelete(); // read first: run() may delete it otherwise
+        m_task->run();
+        if (deleteTask)
+            delete m_task;
+    }
+
+private:
+    QRunnable* m_task;
+    bool m_ran = false;
+};
+
+// Wrappers made when a future recorded its task, until the task is started.
+std::mutex recordedMutex;
+QHash<QRunnable*, HandedRunnable*> recorded;
+
+HandedRunnable* wrapperFor(QRunnable* task) {
+    const std::lock_guard lock(recordedMutex);
+    HandedRunnable*& wrapper = recorded[task];
+    if (!wrapper)
+        wrapper = new HandedRunnable(task);
+    return wrapper;
+}
+
+HandedRunnable* takeWrapperFor(QRunnable* task) {
+    {
+        const std::lock_guard lock(recordedMutex);
+        if (HandedRunnable* wrapper = recorded.take(task))
+            return wrapper;
+    }
+    return new HandedRunnable(task);
+}
+
 } // namespace
+
+void QFutureInterfaceBase::setRunnable(QRunnable* runnable) {
+    using SetRunnable = void (*)(QFutureInterfaceBase*, QRunnable*);
+    static const auto setRunnable = qtCore<SetRunnable>("_ZN20QFutureInterfaceBase11setRunnableEP9QRunnable");
+    setRunnable(this, runnable ? wrapperFor(runnable) : nullptr);
+}
+
+void QThreadPool::start(QRunnable* runnable, int priority) {
+    using Start = void (*)(QThreadPool*, QRunnable*, int);
+    static const auto start = qtCore<Start>("_ZN11QThreadPool5startEP9QRunnablei");
+    if (!runnable) {
+        start(this, runnable, priority);
+        return;
+    }
+    HandedRunnable* wrapper = takeWrapperFor(runnable);
+    __tsan_release(wrapper);
+    start(this, wrapper, priority);
+}
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
     using Start = void (*)(QThreadPool*, std::function<void()>, int);
