@@ -1,7 +1,7 @@
 // Linked into the test programs of the ThreadSanitizer build only.
 //
-// Qt Gui splits a large image conversion or smooth scaling into strips: each strip is handed to a
-// thread of Qt's global pool as a std::function through QThreadPool::start, and the calling thread
+// Qt Gui splits a large image conversion, smooth scaling or fill into strips: each strip is handed
+// to a thread of one of Qt's pools as a std::function through QThreadPool::start, and the calling thread
 // waits for all strips on a QSemaphore. Both hand-overs happen under a QMutex and a futex inside
 // QtCore, which is not built for ThreadSanitizer, so it sees neither: it reported the strip's
 // callable, allocated by the caller and freed by the pool thread, and the pixels the strips wrote,
@@ -19,6 +19,14 @@
 // asks to be). A future that records its task (to run it on a thread that waits for it before a
 // pool thread took it) records that wrapper instead, so such a wait still finds it in the queue.
 //
+// Between two tasks a pool thread keeps the pool's own books (its list of idle threads) under the
+// pool's QMutex, in QtCore code that calls nothing of the program and carries no named frame; two
+// pool threads doing so one after the other were reported as a race. From the end of a task it ran
+// for the pool until the start of its next one, a pool thread's memory accesses are therefore not
+// checked (its synchronisation still is). Every task handed in from outside QtCore goes through
+// the definitions below, so no code of the program or of Qt Gui runs in that window; a task run on
+// a thread that is not one of the pool's (a waiting thread that took its own task back) opens none.
+//
 // This file itself is compiled without the sanitizer: its own bookkeeping (the wrapper around the
 // task, read by the pool thread before it can tell the sanitizer of the hand-over) would otherwise
 // be reported as the very race it is there to explain. The sanitizer still sees every allocation
@@ -28,6 +36,7 @@
 #include <QHash>
 #include <QRunnable>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <dlfcn.h>
@@ -38,6 +47,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+
+// ThreadSanitizer's runtime has these, but not every compiler's copy of its header declares them.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 namespace {
 
@@ -51,23 +64,61 @@ template <typename Function> Function qtCore(const char* symbol) {
     return reinterpret_cast<Function>(found);
 }
 
+// The current thread's place among tasks run through this file: how deep it is in them, and
+// whether its accesses are unchecked because it is a pool thread between tasks. The window closes at
+// the next task, and at the latest when the thread ends: the sanitizer does not let a thread end
+// with its accesses unchecked.
+class TaskWindow {
+public:
+    ~TaskWindow() { close(); }
+
+    void enter() {
+        close();
+        ++m_depth;
+    }
+    void leave(QThreadPool* pool) {
+        if (--m_depth == 0 && pool && pool->contains(QThread::currentThread()) && !m_open) {
+            __tsan_ignore_thread_begin();
+            m_open = true;
+        }
+    }
+
+private:
+    void close() {
+        if (m_open) {
+            __tsan_ignore_thread_end();
+            m_open = false;
+        }
+    }
+
+    int m_depth = 0;
+    bool m_open = false;
+};
+
+thread_local TaskWindow taskWindow;
+
 // A task on its way to a pool thread. Its address is the token of the hand-over: released just
 // before the task is queued, acquired when it runs, and again when it is destroyed (a pool may drop
 // a task it never ran).
 class HandedTask {
 public:
-    explicit HandedTask(std::function<void()> task)
-        : m_task(std::move(task)) {}
+    HandedTask(QThreadPool* pool, std::function<void()> task)
+        : m_pool(pool)
+        , m_task(std::move(task)) {}
     ~HandedTask() { __tsan_acquire(this); }
     HandedTask(const HandedTask&) = delete;
     HandedTask& operator=(const HandedTask&) = delete;
 
     void run() {
+        taskWindow.enter();
         __tsan_acquire(this);
         m_task();
+        m_task = nullptr; // Qt Gui's strip goes while the thread is still checked
+        taskWindow.leave(m_pool);
     }
 
 private:
+    QThreadPool* m_pool;
     std::function<void()> m_task;
 };
 
@@ -86,16 +137,21 @@ public:
     HandedRunnable(const HandedRunnable&) = delete;
     HandedRunnable& operator=(const HandedRunnable&) = delete;
 
+    void setPool(QThreadPool* pool) { m_pool = pool; }
+
     void run() override {
+        taskWindow.enter();
         __tsan_acquire(this);
         m_ran = true;
         const bool deleteTask = m_task->autoDelete(); // read first: run() may delete it otherwise
         m_task->run();
         if (deleteTask)
             delete m_task;
+        taskWindow.leave(m_pool);
     }
 
 private:
+    QThreadPool* m_pool = nullptr;
     QRunnable* m_task;
     bool m_ran = false;
 };
@@ -121,6 +177,12 @@ HandedRunnable* takeWrapperFor(QRunnable* task) {
     return new HandedRunnable(task);
 }
 
+// A wrapper the pool did not take, kept for the next attempt to start its task.
+void keepWrapperFor(QRunnable* task, HandedRunnable* wrapper) {
+    const std::lock_guard lock(recordedMutex);
+    recorded.insert(task, wrapper);
+}
+
 } // namespace
 
 void QFutureInterfaceBase::setRunnable(QRunnable* runnable) {
@@ -137,14 +199,29 @@ void QThreadPool::start(QRunnable* runnable, int priority) {
         return;
     }
     HandedRunnable* wrapper = takeWrapperFor(runnable);
+    wrapper->setPool(this);
     __tsan_release(wrapper);
     start(this, wrapper, priority);
+}
+
+bool QThreadPool::tryStart(QRunnable* runnable) {
+    using TryStart = bool (*)(QThreadPool*, QRunnable*);
+    static const auto tryStart = qtCore<TryStart>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    if (!runnable)
+        return tryStart(this, runnable);
+    HandedRunnable* wrapper = takeWrapperFor(runnable);
+    wrapper->setPool(this);
+    __tsan_release(wrapper);
+    if (tryStart(this, wrapper))
+        return true;
+    keepWrapperFor(runnable, wrapper);
+    return false;
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
     using Start = void (*)(QThreadPool*, std::function<void()>, int);
     static const auto start = qtCore<Start>("_ZN11QThreadPool5startESt8functionIFvvEEi");
-    auto handed = std::make_shared<HandedTask>(std::move(functionToRun));
+    auto handed = std::make_shared<HandedTask>(this, std::move(functionToRun));
     HandedTask* token = handed.get();
     std::function<void()> wrapped = [handed = std::move(handed)] { handed->run(); };
     __tsan_release(token); // after the last allocation the pool thread will free
