@@ -73,6 +73,8 @@ protected:
         app = std::make_unique<MerivoApp>(services, [screens](ui::Navigator&) { return screens; });
         app->resize(1000, 700);
         app->show();
+        // The back key is a shortcut of the window, heard only once the window is active.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
         if (waitForLoad) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return !home().isLoading(); }, 5000));
         }
