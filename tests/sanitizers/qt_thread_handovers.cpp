@@ -32,6 +32,8 @@
 // be reported as the very race it is there to explain. The sanitizer still sees every allocation
 // and free it makes.
 
+#include "qt_core_symbol.h"
+
 #include <QFutureInterface>
 #include <QHash>
 #include <QRunnable>
@@ -39,11 +41,8 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,16 +52,6 @@ extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
 
 namespace {
-
-// QtCore's own definition of the function this file stands in for.
-template <typename Function> Function qtCore(const char* symbol) {
-    void* found = dlsym(RTLD_NEXT, symbol);
-    if (!found) {
-        std::fprintf(stderr, "qt_thread_handovers: QtCore has no %s\n", symbol);
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
-}
 
 // The current thread's place among tasks run through this file: how deep it is in them, and
 // whether its accesses are unchecked because it is a pool thread between tasks. The window closes at
@@ -187,13 +176,13 @@ void keepWrapperFor(QRunnable* task, HandedRunnable* wrapper) {
 
 void QFutureInterfaceBase::setRunnable(QRunnable* runnable) {
     using SetRunnable = void (*)(QFutureInterfaceBase*, QRunnable*);
-    static const auto setRunnable = qtCore<SetRunnable>("_ZN20QFutureInterfaceBase11setRunnableEP9QRunnable");
+    static const auto setRunnable = qtCoreDefinition<SetRunnable>("_ZN20QFutureInterfaceBase11setRunnableEP9QRunnable");
     setRunnable(this, runnable ? wrapperFor(runnable) : nullptr);
 }
 
 void QThreadPool::start(QRunnable* runnable, int priority) {
     using Start = void (*)(QThreadPool*, QRunnable*, int);
-    static const auto start = qtCore<Start>("_ZN11QThreadPool5startEP9QRunnablei");
+    static const auto start = qtCoreDefinition<Start>("_ZN11QThreadPool5startEP9QRunnablei");
     if (!runnable) {
         start(this, runnable, priority);
         return;
@@ -206,7 +195,7 @@ void QThreadPool::start(QRunnable* runnable, int priority) {
 
 bool QThreadPool::tryStart(QRunnable* runnable) {
     using TryStart = bool (*)(QThreadPool*, QRunnable*);
-    static const auto tryStart = qtCore<TryStart>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    static const auto tryStart = qtCoreDefinition<TryStart>("_ZN11QThreadPool8tryStartEP9QRunnable");
     if (!runnable)
         return tryStart(this, runnable);
     HandedRunnable* wrapper = takeWrapperFor(runnable);
@@ -220,7 +209,7 @@ bool QThreadPool::tryStart(QRunnable* runnable) {
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
     using Start = void (*)(QThreadPool*, std::function<void()>, int);
-    static const auto start = qtCore<Start>("_ZN11QThreadPool5startESt8functionIFvvEEi");
+    static const auto start = qtCoreDefinition<Start>("_ZN11QThreadPool5startESt8functionIFvvEEi");
     auto handed = std::make_shared<HandedTask>(this, std::move(functionToRun));
     HandedTask* token = handed.get();
     std::function<void()> wrapped = [handed = std::move(handed)] { handed->run(); };
@@ -230,21 +219,21 @@ void QThreadPool::start(std::function<void()> functionToRun, int priority) {
 
 void QSemaphore::release(int n) {
     using Release = void (*)(QSemaphore*, int);
-    static const auto release = qtCore<Release>("_ZN10QSemaphore7releaseEi");
+    static const auto release = qtCoreDefinition<Release>("_ZN10QSemaphore7releaseEi");
     __tsan_release(this);
     release(this, n);
 }
 
 void QSemaphore::acquire(int n) {
     using Acquire = void (*)(QSemaphore*, int);
-    static const auto acquire = qtCore<Acquire>("_ZN10QSemaphore7acquireEi");
+    static const auto acquire = qtCoreDefinition<Acquire>("_ZN10QSemaphore7acquireEi");
     acquire(this, n);
     __tsan_acquire(this);
 }
 
 bool QSemaphore::tryAcquire(int n) {
     using TryAcquire = bool (*)(QSemaphore*, int);
-    static const auto tryAcquire = qtCore<TryAcquire>("_ZN10QSemaphore10tryAcquireEi");
+    static const auto tryAcquire = qtCoreDefinition<TryAcquire>("_ZN10QSemaphore10tryAcquireEi");
     const bool acquired = tryAcquire(this, n);
     if (acquired)
         __tsan_acquire(this);
@@ -253,7 +242,7 @@ bool QSemaphore::tryAcquire(int n) {
 
 bool QSemaphore::tryAcquire(int n, int timeout) {
     using TryAcquireFor = bool (*)(QSemaphore*, int, int);
-    static const auto tryAcquireFor = qtCore<TryAcquireFor>("_ZN10QSemaphore10tryAcquireEii");
+    static const auto tryAcquireFor = qtCoreDefinition<TryAcquireFor>("_ZN10QSemaphore10tryAcquireEii");
     const bool acquired = tryAcquireFor(this, n, timeout);
     if (acquired)
         __tsan_acquire(this);
