@@ -6,6 +6,7 @@
 #include "sqlite_state_store.h"
 #include "store_lock.h"
 #include "support/test_data.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,9 @@ using namespace merivo;
 
 namespace {
 
+using merivo::test::fileBytes;
+using merivo::test::writeFileBytes;
+
 struct ToolRun {
     int exitCode = -1;
     QString err;
@@ -33,17 +37,6 @@ ToolRun merivoTool(const QStringList& arguments) {
     process.start(test::buildPath("merivo"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 Offer sampleOffer(const QString& number, const QString& client) {
@@ -102,7 +95,7 @@ TEST_F(StoreCommands, ExportImportExportGivesTheSameBytes) {
                           QStringLiteral("--store"), first})
                   .exitCode,
               0);
-    const QJsonObject exported = QJsonDocument::fromJson(bytesOf(path("a.json"))).object();
+    const QJsonObject exported = QJsonDocument::fromJson(fileBytes(path("a.json"))).object();
     EXPECT_EQ(exported.keys(), (QStringList{QStringLiteral("merivo_offers"), QStringLiteral("merivo_prices"),
                                             QStringLiteral("merivo_settings")}));
     EXPECT_EQ(exported.value(QStringLiteral("merivo_offers")).toArray().size(), 2);
@@ -118,13 +111,13 @@ TEST_F(StoreCommands, ExportImportExportGivesTheSameBytes) {
                           QStringLiteral("--store"), second})
                   .exitCode,
               0);
-    EXPECT_EQ(bytesOf(path("b.json")).toStdString(), bytesOf(path("a.json")).toStdString());
+    EXPECT_EQ(fileBytes(path("b.json")).toStdString(), fileBytes(path("a.json")).toStdString());
 }
 
 TEST_F(StoreCommands, ImportRefusesAFileItCannotReadWholeAndChangesNothing) {
     const QString store = path("merivo.sqlite");
     makeStore(store, {sampleOffer(QStringLiteral("01/05.24"), QStringLiteral("Ana"))});
-    const QByteArray before = bytesOf(store);
+    const QByteArray before = fileBytes(store);
     const struct {
         const char* name;
         QByteArray content;
@@ -137,11 +130,11 @@ TEST_F(StoreCommands, ImportRefusesAFileItCannotReadWholeAndChangesNothing) {
          R"({"merivo_offers":[{"number":"01/05.24"},{"number":2}],"merivo_settings":{},"merivo_prices":[]})"},
     };
     for (const auto& c : cases) {
-        writeFile(path("in.json"), c.content);
+        writeFileBytes(path("in.json"), c.content);
         const ToolRun run = merivoTool({QStringLiteral("import"), path("in.json"), QStringLiteral("--store"), store});
         EXPECT_EQ(run.exitCode, 2) << c.name;
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << c.name << ": " << run.err.toStdString();
-        EXPECT_EQ(bytesOf(store), before) << c.name;
+        EXPECT_EQ(fileBytes(store), before) << c.name;
     }
     EXPECT_TRUE(backups(store, "*").isEmpty());
     EXPECT_EQ(storedClients(store), QStringList{QStringLiteral("Ana")});
@@ -150,9 +143,9 @@ TEST_F(StoreCommands, ImportRefusesAFileItCannotReadWholeAndChangesNothing) {
 TEST_F(StoreCommands, RestoreRefusesAFileThatIsNotAStoreItCanRead) {
     const QString store = path("merivo.sqlite");
     makeStore(store, {sampleOffer(QStringLiteral("01/05.24"), QStringLiteral("Ana"))});
-    const QByteArray before = bytesOf(store);
+    const QByteArray before = fileBytes(store);
 
-    writeFile(path("text.sqlite"), "just some text, not a database");
+    writeFileBytes(path("text.sqlite"), "just some text, not a database");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
         db.setDatabaseName(path("other.sqlite"));
@@ -161,15 +154,15 @@ TEST_F(StoreCommands, RestoreRefusesAFileThatIsNotAStoreItCanRead) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
-    QByteArray damaged = bytesOf(store);
+    QByteArray damaged = fileBytes(store);
     damaged.replace(4096, 4096, QByteArray(4096, '\xff'));
-    writeFile(path("damaged.sqlite"), damaged);
+    writeFileBytes(path("damaged.sqlite"), damaged);
 
     for (const char* file : {"missing.sqlite", "text.sqlite", "other.sqlite", "damaged.sqlite"}) {
         const ToolRun run = merivoTool({QStringLiteral("restore"), path(file), QStringLiteral("--store"), store});
         EXPECT_EQ(run.exitCode, 2) << file;
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << file << ": " << run.err.toStdString();
-        EXPECT_EQ(bytesOf(store), before) << file;
+        EXPECT_EQ(fileBytes(store), before) << file;
     }
     EXPECT_TRUE(backups(store, "*").isEmpty());
 }
@@ -207,7 +200,7 @@ TEST_F(StoreCommands, RestoreAndImportWaitUntilTheProgramOnTheStoreHasEnded) {
                           QStringLiteral("--store"), store})
                   .exitCode,
               0);
-    const QByteArray before = bytesOf(store);
+    const QByteArray before = fileBytes(store);
     services::StoreLock running(store); // as the program holds it
     ASSERT_TRUE(running.tryLock());
     for (const QStringList& arguments : {QStringList{QStringLiteral("restore"), path("copy.sqlite")},
@@ -216,7 +209,7 @@ TEST_F(StoreCommands, RestoreAndImportWaitUntilTheProgramOnTheStoreHasEnded) {
         EXPECT_EQ(run.exitCode, 1) << arguments[0].toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("running"))) << run.err.toStdString();
     }
-    EXPECT_EQ(bytesOf(store), before);
+    EXPECT_EQ(fileBytes(store), before);
     running.unlock();
     EXPECT_EQ(merivoTool({QStringLiteral("import"), path("a.json"), QStringLiteral("--store"), store}).exitCode, 0);
 }

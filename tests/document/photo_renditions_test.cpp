@@ -9,6 +9,7 @@
 #include "layout/photo_renditions.h"
 #include "layout/rendition_file.h"
 #include "offer_document.h"
+#include "support/test_files.h"
 
 #include <QColorSpace>
 #include <QDateTime>
@@ -34,6 +35,9 @@ using namespace merivo;
 using namespace merivo::layout;
 
 namespace {
+
+using merivo::test::fileBytes;
+using merivo::test::writeFileBytes;
 
 // The photo page's frame inside its padding, at the 220 dpi photos are embedded at.
 const QSizeF frame(242, 162);
@@ -97,17 +101,6 @@ protected:
     inline static std::unique_ptr<QTemporaryDir> folder;
     QTemporaryDir cacheHome;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // PDFs record when they were made; everything else must be the same byte for byte.
 QByteArray withoutCreationDate(const QByteArray& pdf) {
@@ -226,18 +219,19 @@ TEST_F(Photos, APhotoChangedUnderItsNameGivesItsNewPicture) {
         std::function<void(const QString&)> apply;
     };
     const Case cases[] = {
-        {"rewritten in place, same size", [](const QString& photo) { writeAll(photo, readAll(path("after.bmp"))); }},
+        {"rewritten in place, same size",
+         [](const QString& photo) { writeFileBytes(photo, fileBytes(path("after.bmp"))); }},
         {"rewritten in place, same size and modification time to the nanosecond",
          [&](const QString& photo) {
              const struct stat old = nanosecondTimes(photo);
-             writeAll(photo, readAll(path("after.bmp")));
+             writeFileBytes(photo, fileBytes(path("after.bmp")));
              setModified(photo, old);
          }},
         {"another file moved into its place, with its modification time",
          [&](const QString& photo) {
              const struct stat old = nanosecondTimes(photo);
              const QString other = photo + QStringLiteral(".new");
-             writeAll(other, readAll(path("after.bmp")));
+             writeFileBytes(other, fileBytes(path("after.bmp")));
              setModified(other, old);
              ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(photo).constData()), 0);
          }},
@@ -291,15 +285,15 @@ TEST_F(Photos, ADamagedRenditionIsIgnoredAndWrittenAnew) {
          [](const QByteArray& bytes) -> QByteArray { return bytes + QByteArray(12 << 20, '\0'); }},
     };
     decodeImageFile(photo, frame, pixelsPerPoint, AppLanguage::en, &renditions);
-    const QByteArray whole = readAll(lookup.file);
+    const QByteArray whole = fileBytes(lookup.file);
     ASSERT_FALSE(whole.isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
-        writeAll(lookup.file, c.apply(whole));
+        writeFileBytes(lookup.file, c.apply(whole));
         const DecodedFile read = decodeImageFile(photo, frame, pixelsPerPoint, AppLanguage::en, &renditions);
         EXPECT_FALSE(read.kept);
         EXPECT_EQ(read.image, decoded);
-        EXPECT_TRUE(readAll(lookup.file) == whole) << "written anew";
+        EXPECT_TRUE(fileBytes(lookup.file) == whole) << "written anew";
     }
 
     // A folder in a rendition's place is passed by: the photo is decoded and the folder stays.
@@ -323,7 +317,7 @@ TEST_F(Photos, NoCacheFolderToBeHadStillGivesTheDocument) {
         {"the program's photo folder is a file",
          [&] {
              QDir(otherHome.path()).mkpath(QStringLiteral("photo_renditions_test"));
-             writeAll(otherHome.filePath(QStringLiteral("photo_renditions_test/photos")), "not a folder");
+             writeFileBytes(otherHome.filePath(QStringLiteral("photo_renditions_test/photos")), "not a folder");
              qputenv("XDG_CACHE_HOME", otherHome.path().toLocal8Bit());
          }},
     };

@@ -12,6 +12,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_image_picker.h"
 #include "fakes/fake_path_service.h"
+#include "support/test_files.h"
 #include "ui/message_bar.h"
 
 #include <QDir>
@@ -29,17 +30,6 @@ using namespace merivo;
 using namespace merivo::test;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class PreviousWorksTest : public ::testing::Test {
 public:
@@ -83,7 +73,7 @@ public:
     }
     QString pickedFile(const char* name, const QByteArray& bytes) {
         QString path = picked + QLatin1Char('/') + QString::fromUtf8(name);
-        writeFile(path, bytes);
+        writeFileBytes(path, bytes);
         return path;
     }
 
@@ -113,8 +103,8 @@ TEST_F(PreviousWorksTest, PickedPhotosAreCopiedUnderStampedNamesInPickOrder) {
                                   folder + QStringLiteral("/rad_") + stamp + QStringLiteral("_1.jpg"),
                                   folder + QStringLiteral("/rad_") + stamp + QStringLiteral("_2.jpg")};
     EXPECT_EQ(page->previousWorks(), expected);
-    EXPECT_EQ(readAll(expected[0]), QByteArray("png bytes"));
-    EXPECT_EQ(readAll(expected[2]), QByteArray("webp bytes"));
+    EXPECT_EQ(fileBytes(expected[0]), QByteArray("png bytes"));
+    EXPECT_EQ(fileBytes(expected[2]), QByteArray("webp bytes"));
     // Nothing but the photos: no temporary file is left behind.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(page->photoGrid()->rowCount(), 1);
@@ -124,7 +114,7 @@ TEST_F(PreviousWorksTest, PickedPhotosAreCopiedUnderStampedNamesInPickOrder) {
     pick(page, {pickedFile("d.png", "second")});
     ASSERT_EQ(page->previousWorks().size(), 4);
     EXPECT_EQ(page->previousWorks()[3], folder + QStringLiteral("/rad_1718000000000001_0.png"));
-    EXPECT_EQ(readAll(expected[0]), QByteArray("png bytes"));
+    EXPECT_EQ(fileBytes(expected[0]), QByteArray("png bytes"));
     EXPECT_EQ(page->photoGrid()->rowCount(), 2);
 
     click(byName<QToolButton>(page, text::trc("save")));
@@ -156,7 +146,7 @@ TEST_F(PreviousWorksTest, FailuresShowJpgErrorAndKeepTheList) {
         {"folder cannot be made",
          [](PreviousWorksTest& t) {
              // A file where the "Merivo" folder should be.
-             writeFile(t.documents + QStringLiteral("/Merivo"), "in the way");
+             writeFileBytes(t.documents + QStringLiteral("/Merivo"), "in the way");
          },
          nullptr},
     };
@@ -181,9 +171,9 @@ TEST_F(PreviousWorksTest, FailuresShowJpgErrorAndKeepTheList) {
 TEST_F(PreviousWorksTest, RemovingDeletesOnlyFilesInsideThePhotoFolder) {
     QDir().mkpath(folder);
     const QString inside = folder + QStringLiteral("/rad_1_0.jpg");
-    writeFile(inside, "ours");
+    writeFileBytes(inside, "ours");
     const QString outside = temp.filePath(QStringLiteral("elsewhere.jpg"));
-    writeFile(outside, "not ours");
+    writeFileBytes(outside, "not ours");
     const QString viaDotDot = folder + QStringLiteral("/../../../elsewhere.jpg");
     const QString link = folder + QStringLiteral("/rad_2_0.jpg");
     ASSERT_TRUE(QFile::link(outside, link));
@@ -203,13 +193,13 @@ TEST_F(PreviousWorksTest, RemovingDeletesOnlyFilesInsideThePhotoFolder) {
     ASSERT_TRUE(outcome->result);
     EXPECT_TRUE(outcome->result->previousWorks.isEmpty());
     EXPECT_FALSE(QFile::exists(inside));
-    EXPECT_EQ(readAll(outside), QByteArray("not ours"));
+    EXPECT_EQ(fileBytes(outside), QByteArray("not ours"));
 }
 
 TEST_F(PreviousWorksTest, LeavingWithoutSavingKeepsTheFilesTheStoredOfferLists) {
     QDir().mkpath(folder);
     const QString stored = folder + QStringLiteral("/rad_1_0.jpg");
-    writeFile(stored, "stored");
+    writeFileBytes(stored, "stored");
     OfferEditorPage* page = open({stored});
     pick(page, {pickedFile("new.jpg", "new")});
     ASSERT_EQ(page->previousWorks().size(), 2);
@@ -227,7 +217,7 @@ TEST_F(PreviousWorksTest, LeavingWithoutSavingKeepsTheFilesTheStoredOfferLists) 
     ScreenHarness::settle();
     ASSERT_TRUE(outcome->done);
     EXPECT_FALSE(outcome->result);
-    EXPECT_EQ(readAll(stored), QByteArray("stored"));
+    EXPECT_EQ(fileBytes(stored), QByteArray("stored"));
 }
 
 TEST_F(PreviousWorksTest, TilesDecodeEachPhotoOnceAtTileSize) {
@@ -264,8 +254,8 @@ TEST_F(PreviousWorksTest, ADuplicateCopiesTheOriginalsPhotosItKeepsAndNeverDelet
     QDir().mkpath(folder);
     const QString kept = folder + QStringLiteral("/rad_1_0.png");
     const QString dropped = folder + QStringLiteral("/rad_1_1.jpg");
-    writeFile(kept, "kept bytes");
-    writeFile(dropped, "dropped bytes");
+    writeFileBytes(kept, "kept bytes");
+    writeFileBytes(dropped, "dropped bytes");
     OfferEditorPage* page = open({kept, dropped}, {kept, dropped});
 
     page->_removePreviousWork(1);
@@ -278,18 +268,18 @@ TEST_F(PreviousWorksTest, ADuplicateCopiesTheOriginalsPhotosItKeepsAndNeverDelet
     ASSERT_EQ(outcome->result->previousWorks.size(), 1);
     const QString copy = outcome->result->previousWorks[0];
     EXPECT_EQ(copy, folder + QStringLiteral("/rad_1718000000000000_0.png"));
-    EXPECT_EQ(readAll(copy), QByteArray("kept bytes"));
-    EXPECT_EQ(readAll(kept), QByteArray("kept bytes"));
+    EXPECT_EQ(fileBytes(copy), QByteArray("kept bytes"));
+    EXPECT_EQ(fileBytes(kept), QByteArray("kept bytes"));
     // Saved without it, the duplicate still leaves the original offer's file alone.
-    EXPECT_EQ(readAll(dropped), QByteArray("dropped bytes"));
+    EXPECT_EQ(fileBytes(dropped), QByteArray("dropped bytes"));
 }
 
 TEST_F(PreviousWorksTest, SavingWithoutAPhotoKeepsAFileAnotherStoredOfferLists) {
     QDir().mkpath(folder);
     const QString shared = folder + QStringLiteral("/rad_1_0.jpg");
     const QString own = folder + QStringLiteral("/rad_2_0.jpg");
-    writeFile(shared, "shared");
-    writeFile(own, "own");
+    writeFileBytes(shared, "shared");
+    writeFileBytes(own, "own");
     // An offer copied by an earlier version lists the same file as its source.
     OfferEditorPage* page = open({shared, own}, {}, [&](const QString& path) { return path == shared; });
     page->_removePreviousWork(1);
@@ -298,7 +288,7 @@ TEST_F(PreviousWorksTest, SavingWithoutAPhotoKeepsAFileAnotherStoredOfferLists) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 5000));
     ASSERT_TRUE(outcome->result);
     EXPECT_TRUE(outcome->result->previousWorks.isEmpty());
-    EXPECT_EQ(readAll(shared), QByteArray("shared"));
+    EXPECT_EQ(fileBytes(shared), QByteArray("shared"));
     EXPECT_FALSE(QFile::exists(own));
 }
 

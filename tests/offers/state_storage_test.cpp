@@ -7,6 +7,7 @@
 #include "fakes/fake_state_store.h"
 #include "offers/state_storage.h"
 #include "sqlite_state_store.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 using namespace merivo;
 
 namespace {
+
+using merivo::test::fileBytes;
 
 QVariantList column(const QString& path, const QString& sql) {
     QVariantList values;
@@ -280,11 +283,6 @@ void runSql(const QString& path, const QStringList& statements) {
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 // Another kind of file in the store's place, a text or another program's SQLite database: the
 // user reads, in the interface language, that it is not a Merivo archive (not SQLite's own
 // words), and a later save changes nothing in it.
@@ -311,7 +309,7 @@ TEST(StateStorage, AFileThatIsNotAnArchiveIsNamedAsSuchAndLeftAsItIs) {
     for (const Case& c : cases) {
         StoreFile file;
         c.make(file.path);
-        const QByteArray bytes = bytesOf(file.path);
+        const QByteArray bytes = fileBytes(file.path);
         ASSERT_FALSE(bytes.isEmpty()) << c.name;
         {
             services::SqliteStateStore store(file.path);
@@ -325,7 +323,7 @@ TEST(StateStorage, AFileThatIsNotAnArchiveIsNamedAsSuchAndLeftAsItIs) {
                 text::tr("storeUnreadNothingWritten", AppLanguage::sl).arg(loaded.readFailure.value_or(QString())))
                 << c.name;
         }
-        EXPECT_EQ(bytesOf(file.path), bytes) << c.name;
+        EXPECT_EQ(fileBytes(file.path), bytes) << c.name;
         EXPECT_EQ(QDir(file.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("merivo.sqlite")})
             << c.name;

@@ -7,6 +7,7 @@
 #include "postgres_test_server.h"
 #include "sqlite_state_store.h"
 #include "support/test_data.h"
+#include "support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,15 +26,12 @@ using merivo::test::PostgresTestServer;
 
 namespace {
 
+using merivo::test::fileBytes;
+
 struct ToolRun {
     int exitCode = -1;
     QString err;
 };
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A local store as a firm brings it: three offers, two of them under the same hand-typed number,
 // prices and settings.
@@ -119,13 +117,13 @@ TEST_F(ServerStoreCommands, ALocalArchiveCopiedToTheServerAndBackExportsTheSameB
     EXPECT_EQ(QDir(path("data/Merivo/backups")).entryList({QStringLiteral("server-before-import-*.json")}).size(), 1);
 
     ASSERT_EQ(merivo({u"export"_s, u"--store"_s, serverAddress(), u"--output"_s, path("server.json")}).exitCode, 0);
-    EXPECT_EQ(bytesOf(path("server.json")), bytesOf(path("local.json")));
+    EXPECT_EQ(fileBytes(path("server.json")), fileBytes(path("local.json")));
 
     const ToolRun copied = merivo({u"backup"_s, u"--store"_s, serverAddress(), u"--output"_s, path("copy.sqlite")});
     ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     ASSERT_EQ(merivo({u"export"_s, u"--store"_s, path("copy.sqlite"), u"--output"_s, path("copy.json")}).exitCode, 0);
-    EXPECT_EQ(bytesOf(path("copy.json")), bytesOf(path("local.json")));
-    ASSERT_FALSE(bytesOf(path("local.json")).isEmpty());
+    EXPECT_EQ(fileBytes(path("copy.json")), fileBytes(path("local.json")));
+    ASSERT_FALSE(fileBytes(path("local.json")).isEmpty());
 }
 
 TEST_F(ServerStoreCommands, APasswordIsNeverTakenFromTheAddressNorShown) {

@@ -9,6 +9,7 @@
 
 #include "fakes/wait_for_task.h"
 #include "platform/service_error.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ using merivo::test::waitForTask;
 
 namespace {
 
+using merivo::test::writeFileBytes;
+
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -31,12 +34,6 @@ QByteArray contentOf(const QString& path) {
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 } // namespace
@@ -98,8 +95,8 @@ TEST(MoveWithoutReplacing, TakesAFreeNameAndLeavesATakenOneAndItsSourceAlone) {
     const QString source = folder.filePath(QStringLiteral(".ours.part"));
     const QString taken = folder.filePath(QStringLiteral("ponuda.pdf"));
     const QString free = folder.filePath(QStringLiteral("ponuda (2).pdf"));
-    writeFile(source, "ours");
-    writeFile(taken, "theirs");
+    writeFileBytes(source, "ours");
+    writeFileBytes(taken, "theirs");
 
     const services::MoveResult refused = services::moveWithoutReplacing(source, taken);
     EXPECT_EQ(refused.outcome, services::MoveOutcome::TargetExists);
@@ -119,7 +116,7 @@ TEST(WriteUnderFreeName, AFileThatAppearsUnderTheChosenNameIsNeverReplaced) {
     const auto nameFor = [&folder](int attempt) {
         QString name = QStringLiteral("rad_%1_0.jpg").arg(attempt);
         if (attempt == 1)
-            writeFile(folder.filePath(name), "theirs");
+            writeFileBytes(folder.filePath(name), "theirs");
         return name;
     };
 

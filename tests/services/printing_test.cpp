@@ -8,6 +8,7 @@
 #include "pdf_pages.h"
 #include "platform/service_error.h"
 #include "support/marked_pdf.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,12 +28,9 @@ using merivo::test::waitForTask;
 
 namespace {
 
-using test::markedPdf;
+using merivo::test::fileBytes;
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::markedPdf;
 
 QString pdfTitle(const QByteArray& pdf) {
     QBuffer buffer;
@@ -87,7 +85,7 @@ TEST(PrintDialog, CancellingBuildsNothingAndPrintingPrintsTheBuiltDocument) {
     });
     EXPECT_TRUE(waitForTask(printing.layoutPdf(QStringLiteral("PONUDA 01/03.24"), build)));
     EXPECT_EQ(builds, 1);
-    const QByteArray printed = readFile(output);
+    const QByteArray printed = fileBytes(output);
     EXPECT_EQ(raster::PdfPages(printed).pageCount(), 2);
     // The job keeps its name. The dialog proposes the document's name, less what follows its last
     // dot, + ".pdf" as the file to print to: while it asks, the name is one a folder can hold.
@@ -144,7 +142,7 @@ TEST(PrintPdfPages, PrintsTheChosenPagesInTheChosenOrder) {
 
         ASSERT_FALSE(services::printPdfPages(pdf, printer).failed()) << c.name;
 
-        const raster::PdfPages printed(readFile(output));
+        const raster::PdfPages printed(fileBytes(output));
         QList<int> marks;
         for (int page = 0; page < printed.pageCount(); ++page)
             marks.append(test::pageMarkOf(printed.render(page, 36)));

@@ -3,6 +3,7 @@
 // the daily backups.
 
 #include "sqlite_state_store.h"
+#include "support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,8 @@ using merivo::platform::StoreProblem;
 using merivo::services::SqliteStateStore;
 
 namespace {
+
+using merivo::test::fileBytes;
 
 ::testing::AssertionResult applied(SqliteStateStore& store, const StoreChanges& changes) {
     const auto result = store.apply(changes);
@@ -62,12 +65,6 @@ QList<QVariantList> query(const QString& path, const QString& sql) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("inspect"));
     return rows;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 struct StoreFile {
