@@ -40,6 +40,7 @@ enum class ConnectionVerdict {
     NoReadRight,        // allowed in, but the user may not read the archive's tables
     CannotSetUp,        // an empty database, in which the user may not create the archive's tables
     CannotUpgrade,      // an archive of an older Merivo, which the user may not bring up to date
+    ReadOnly,           // a current archive the user may read but not save anything to
 };
 
 struct ConnectionReport {

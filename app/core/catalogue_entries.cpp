@@ -320,6 +320,17 @@ constexpr CatalogueEntry entries[] = {
       "del server.",
       "Arhiv na strežniku je iz starejšega Merivo in ga ta uporabnik ne sme posodobiti. Ta Merivo enkrat zaženite "
       "kot uporabnik, ki je pripravil arhiv, ali za to pravico prosite skrbnika strežnika."}},
+    {"connectionReadOnly",
+     {"Veza radi; ovaj korisnik smije vidjeti ponude na poslužitelju, ali ne smije sačuvati nijednu. Zatražite "
+      "pravo pisanja od administratora poslužitelja.",
+      "Connected; this user may see the offers on the server but may not save any. Ask the server’s administrator "
+      "for the right to write.",
+      "Verbunden; dieser Benutzer darf die Angebote auf dem Server sehen, aber keines speichern. Bitten Sie den "
+      "Administrator des Servers um das Schreibrecht.",
+      "Connesso; questo utente può vedere le offerte sul server, ma non può salvarne nessuna. Chiedi il permesso "
+      "di scrittura all’amministratore del server.",
+      "Povezava deluje; ta uporabnik sme videti ponudbe na strežniku, ne sme pa shraniti nobene. Za pravico "
+      "pisanja prosite skrbnika strežnika."}},
     {"connectionNewerSchema",
      {"Arhivu na poslužitelju zapisala je novija inačica Merivo. Nadogradite Merivo na ovom računalu.",
       "The archive on the server was written by a newer Merivo. Update Merivo on this computer.",

@@ -44,6 +44,8 @@ QString connectionReportText(const platform::ConnectionReport& report) {
         return text::trc("connectionCannotSetUp");
     case ConnectionVerdict::CannotUpgrade:
         return text::trc("connectionCannotUpgrade");
+    case ConnectionVerdict::ReadOnly:
+        return text::trc("connectionReadOnly");
     case ConnectionVerdict::UnsafePasswordFile:
         return text::trc("unsafePasswordFile") + QStringLiteral(": ") + report.detail;
     case ConnectionVerdict::Other:

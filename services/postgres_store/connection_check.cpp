@@ -56,7 +56,8 @@ ConnectionReport reportForSchema(QSqlDatabase& db, int current) {
     }
     if (*version > current)
         return {ConnectionVerdict::NewerSchema, QString::number(*version)};
-    return {ConnectionVerdict::Ready, {}};
+    // A current archive opens for a user who may only read it; saving is what would be refused.
+    return {userMayWriteArchive(db) ? ConnectionVerdict::Ready : ConnectionVerdict::ReadOnly, {}};
 }
 
 } // namespace

@@ -8,8 +8,8 @@ namespace merivo::services {
 // Connects to `server` as the settings screen's "Test connection" does and says what it found:
 // whether anything answers at all, whether the user, password and database are accepted, which
 // version of the archive the server holds, against the last of `steps`, and whether the user may
-// read it and do what the first start will (set it up or upgrade it). Blocks; run it on a worker
-// thread.
+// read it, save to it, and do what the first start will (set it up or upgrade it). Blocks; run it
+// on a worker thread.
 platform::ConnectionReport checkServerConnection(const platform::SharedServer& server, const QString& password,
                                                  const QList<SchemaStep>& steps = serverSchemaSteps());
 

@@ -33,6 +33,17 @@ bool userMayReadArchive(QSqlDatabase& db) {
                                         "to_regclass('settings')]) AS t WHERE t IS NOT NULL"));
 }
 
+bool userMayWriteArchive(QSqlDatabase& db) {
+    // The rights each table's writes in a save take, one by one: the server's function says yes
+    // when any one of a list of rights is held. The settings row is never deleted; the advisory
+    // locks a save takes and the change announcements its triggers send are open to every role.
+    return askServer(db, QStringLiteral("SELECT coalesce(bool_and(has_table_privilege(to_regclass(t), p)), true) "
+                                        "FROM (VALUES ('offers', 'INSERT'), ('offers', 'UPDATE'), "
+                                        "('offers', 'DELETE'), ('prices', 'INSERT'), ('prices', 'UPDATE'), "
+                                        "('prices', 'DELETE'), ('settings', 'INSERT'), ('settings', 'UPDATE')) "
+                                        "AS w(t, p) WHERE to_regclass(t) IS NOT NULL"));
+}
+
 bool userMaySetUpArchive(QSqlDatabase& db) {
     // current_schema() is NULL when no schema of the search path is usable: the server then has
     // nowhere to create anything.

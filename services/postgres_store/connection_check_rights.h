@@ -16,6 +16,12 @@ bool archiveHiddenFromUser(QSqlDatabase& db);
 // an administrator may have granted reading the archive's version but not the rest.
 bool userMayReadArchive(QSqlDatabase& db);
 
+// Whether the role may make every change a save makes: add, change and remove offers and price
+// entries, and add or change the settings row (its read before a merge locks it, which takes the
+// right to change it too). Reading alone, as a bookkeeper may be granted, lets the archive open
+// and then has every save refused.
+bool userMayWriteArchive(QSqlDatabase& db);
+
 // Whether the role may create the archive's tables where an unqualified CREATE TABLE puts them:
 // the first schema of its search path that it may use, which it must also be allowed to create in.
 bool userMaySetUpArchive(QSqlDatabase& db);

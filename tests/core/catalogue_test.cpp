@@ -68,7 +68,7 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "database", "thisComputer", "sharedServer", "databaseHint", "serverHost", "serverPort", "databaseName",
         "databaseUser", "databasePassword", "passwordHint", "requireTls", "testConnection", "useDatabase",
         "testingConnection", "connectionReady", "connectionEmpty", "connectionOlderSchema", "connectionNoReadRight",
-        "connectionCannotSetUp", "connectionCannotUpgrade", "connectionNewerSchema",
+        "connectionCannotSetUp", "connectionCannotUpgrade", "connectionReadOnly", "connectionNewerSchema",
         "serverUnreachable", "wrongPassword", "noSuchDatabase", "tlsUnavailable", "connectionNotAllowed",
         "unsafePasswordFile", "connectionFailed", "passwordKept", "noKeyring", "databaseChoiceSaved",
         "databaseChoiceNotSaved",

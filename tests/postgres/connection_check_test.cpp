@@ -2,7 +2,9 @@
 // verdict, and a password comes from ~/.pgpass only when the file is kept private.
 
 #include "connection_check.h"
+#include "postgres_state_store.h"
 #include "postgres_test_server.h"
+#include "sample_offer_row.h"
 #include "server_connection.h"
 #include "server_schema.h"
 
@@ -14,15 +16,22 @@
 #include <memory>
 
 using merivo::platform::ConnectionVerdict;
+using merivo::platform::OfferRow;
+using merivo::platform::PriceRow;
 using merivo::platform::SharedServer;
+using merivo::platform::StoreChanges;
+using merivo::platform::StoreProblem;
 using merivo::services::checkServerConnection;
 using merivo::services::currentServerSchemaVersion;
 using merivo::services::migrateServerSchema;
 using merivo::services::openServerConnection;
+using merivo::services::PostgresStateStore;
 using merivo::services::SchemaStep;
 using merivo::services::ServerConnectionFailure;
 using merivo::services::serverSchemaSteps;
 using merivo::test::PostgresTestServer;
+using merivo::test::sampleOfferRow;
+using merivo::test::writing;
 
 namespace {
 
@@ -161,7 +170,7 @@ TEST_F(ConnectionCheck, TheUsersRightsOnTheArchiveAreReported) {
     } cases[] = {
         {"onlooker", archive, {}, serverSchemaSteps(), ConnectionVerdict::NoReadRight},
         {"bookkeeper", archive, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
-         serverSchemaSteps(), ConnectionVerdict::Ready},
+         serverSchemaSteps(), ConnectionVerdict::ReadOnly},
         {"glimpser", archive, QStringLiteral("GRANT SELECT ON merivo_schema TO %1"), serverSchemaSteps(),
          ConnectionVerdict::NoReadRight},
         {"outsider", closedArchive, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1"),
@@ -209,5 +218,86 @@ TEST_F(ConnectionCheck, TheUsersRightsOnTheArchiveAreReported) {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("first-start"));
         EXPECT_EQ(migrated, promised) << c.role;
+    }
+}
+
+// A user who may read a current archive but not save to it would be told "ready" and then have
+// every save refused. The check asks for each right a save takes, and the store's own saves as
+// that user prove it right: each kind of save goes through exactly when the check said ready.
+TEST_F(ConnectionCheck, AUserWhoMayOnlyReadIsToldSoBeforeASaveIsRefused) {
+    const QString everyTable = QStringLiteral("ALL TABLES IN SCHEMA public");
+    const struct {
+        const char* role;
+        // What the administrator granted; %1 is the role.
+        QString grants;
+        ConnectionVerdict verdict;
+    } cases[] = {
+        {"reader", QStringLiteral("GRANT SELECT ON %2 TO %1"), ConnectionVerdict::ReadOnly},
+        {"writer", QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %2 TO %1"), ConnectionVerdict::Ready},
+        // The settings row is only ever added or changed, never deleted.
+        {"careful",
+         QStringLiteral("GRANT SELECT ON %2 TO %1; GRANT INSERT, UPDATE, DELETE ON offers, prices TO %1; "
+                        "GRANT INSERT, UPDATE ON settings TO %1"),
+         ConnectionVerdict::Ready},
+        // Any one right missing refuses some save: offers without the price list or settings, no
+        // deleting, or settings that may be added but not changed.
+        {"quoter", QStringLiteral("GRANT SELECT ON %2 TO %1; GRANT INSERT, UPDATE, DELETE ON offers TO %1"),
+         ConnectionVerdict::ReadOnly},
+        {"keeper", QStringLiteral("GRANT SELECT, INSERT, UPDATE ON %2 TO %1"), ConnectionVerdict::ReadOnly},
+        {"starter",
+         QStringLiteral("GRANT SELECT ON %2 TO %1; GRANT INSERT, UPDATE, DELETE ON offers, prices TO %1; "
+                        "GRANT INSERT ON settings TO %1"),
+         ConnectionVerdict::ReadOnly},
+    };
+    for (const auto& c : cases) {
+        const QString role = QString::fromLatin1(c.role);
+        const QString database = server->createDatabase(role);
+        // The archive as its owner left it: one offer, one price entry, the settings.
+        OfferRow offer = sampleOfferRow(QStringLiteral("01/12.26"), QStringLiteral("Ana"), 0, "{}");
+        {
+            PostgresStateStore owner(address(database), password());
+            StoreChanges seed = writing({offer});
+            seed.prices = QList<PriceRow>{{QStringLiteral("wall"), "{\"name\":\"Zid\"}"}};
+            seed.settings = QByteArray("{\"company\":\"Gradnja\"}");
+            ASSERT_TRUE(owner.apply(seed).ok()) << c.role;
+        }
+        server->superuserSql(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pass'; ").arg(role) +
+                QString(c.grants).replace(QStringLiteral("%2"), everyTable).replace(QStringLiteral("%1"), role),
+            database);
+        SharedServer as = address(database);
+        as.user = role;
+        const auto report = checkServerConnection(as, QStringLiteral("pass"));
+        EXPECT_EQ(report.verdict, c.verdict) << c.role << ": " << report.detail.toStdString();
+
+        // Every kind of change a save makes, each saved on its own as that user.
+        offer.revision = 1;
+        OfferRow changed = offer;
+        changed.columns.client = QStringLiteral("Marko");
+        StoreChanges deletion;
+        deletion.deletedOffers = {offer.id};
+        StoreChanges prices;
+        prices.prices = QList<PriceRow>{{QStringLiteral("floor"), "{\"name\":\"Pod\"}"}};
+        StoreChanges settings;
+        settings.settings = QByteArray("{}");
+        settings.settingsOverStored = [](const QByteArray&) { return QByteArray("{\"company\":\"Gradnja d.o.o.\"}"); };
+        const std::pair<const char*, StoreChanges> saves[] = {
+            {"new offer", writing({sampleOfferRow(QStringLiteral("02/12.26"), QStringLiteral("Ivo"), 1, "{}")})},
+            {"changed offer", writing({changed})},
+            {"deleted offer", deletion},
+            {"price list", prices},
+            {"settings", settings},
+        };
+        PostgresStateStore store(as, QStringLiteral("pass"));
+        bool refusedAny = false;
+        for (const auto& [what, changes] : saves) {
+            const auto result = store.apply(changes);
+            if (result.ok())
+                continue;
+            refusedAny = true;
+            EXPECT_EQ(result.problem().cause, StoreProblem::Cause::NoPermission)
+                << c.role << ", " << what << ": " << result.problem().description.toStdString();
+        }
+        EXPECT_EQ(refusedAny, c.verdict == ConnectionVerdict::ReadOnly) << c.role;
     }
 }

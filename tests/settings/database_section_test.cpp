@@ -160,6 +160,7 @@ TEST_F(DatabaseSectionTest, EachVerdictIsSaidInPlainWordsAndAgainInANewLanguage)
         {{ConnectionVerdict::NoReadRight, {}}, text::trc("connectionNoReadRight")},
         {{ConnectionVerdict::CannotSetUp, {}}, text::trc("connectionCannotSetUp")},
         {{ConnectionVerdict::CannotUpgrade, QStringLiteral("1")}, text::trc("connectionCannotUpgrade")},
+        {{ConnectionVerdict::ReadOnly, {}}, text::trc("connectionReadOnly")},
         {{ConnectionVerdict::UnsafePasswordFile, QStringLiteral("/home/ana/.pgpass")},
          text::trc("unsafePasswordFile") + QStringLiteral(": /home/ana/.pgpass")},
         {{ConnectionVerdict::Other, QStringLiteral("out of memory")},
