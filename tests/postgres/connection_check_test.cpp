@@ -289,6 +289,8 @@ TEST_F(ConnectionCheck, AUserWhoMayOnlyReadIsToldSoBeforeASaveIsRefused) {
             {"settings", settings},
         };
         PostgresStateStore store(as, QStringLiteral("pass"));
+        // Whoever may read opens the archive: a user who only reads may still use the server.
+        EXPECT_TRUE(store.load().ok()) << c.role;
         bool refusedAny = false;
         for (const auto& [what, changes] : saves) {
             const auto result = store.apply(changes);

@@ -170,6 +170,8 @@ TEST_F(DatabaseSectionTest, EachVerdictIsSaidInPlainWordsAndAgainInANewLanguage)
         service.report = c.report;
         test::waitForTask(section->_testConnection());
         EXPECT_EQ(verdict(), c.words);
+        // The verdict informs; the choice stays the user's (a bookkeeper uses a server they may only read).
+        EXPECT_TRUE(control("useDatabase")->isEnabled());
     }
     EXPECT_EQ(service.tested.constLast().first.database, QStringLiteral("merivo"));
 
