@@ -307,7 +307,7 @@ constexpr CatalogueEntry entries[] = {
       "Povezava deluje; podatkovna zbirka je prazna, vendar ta uporabnik v njej ne sme ustvariti tabel arhiva. Za "
       "to pravico prosite skrbnika strežnika."}},
     {"connectionCannotUpgrade",
-     {"Arhiva na poslužitelju je iz starije inačice Merivo, a ovaj korisnik ne smije provesti nadogradnju. "
+     {"Arhiva na poslužitelju je iz starije inačice programa Merivo, a ovaj korisnik ne smije provesti nadogradnju. "
       "Pokrenite ovaj Merivo jednom kao korisnik koji je postavio arhivu ili zatražite to pravo od administratora "
       "poslužitelja.",
       "The archive on the server is from an older Merivo, and this user may not upgrade it. Start this Merivo once "
@@ -318,8 +318,8 @@ constexpr CatalogueEntry entries[] = {
       "L’archivio sul server proviene da un Merivo precedente e questo utente non può aggiornarlo. Avvia questo "
       "Merivo una volta con l’utente che ha preparato l’archivio, oppure chiedi questo permesso all’amministratore "
       "del server.",
-      "Arhiv na strežniku je iz starejšega Merivo in ga ta uporabnik ne sme posodobiti. Ta Merivo enkrat zaženite "
-      "kot uporabnik, ki je pripravil arhiv, ali za to pravico prosite skrbnika strežnika."}},
+      "Arhiv na strežniku je iz starejše različice programa Merivo in ga ta uporabnik ne sme posodobiti. Ta Merivo "
+      "enkrat zaženite kot uporabnik, ki je pripravil arhiv, ali za to pravico prosite skrbnika strežnika."}},
     {"connectionReadOnly",
      {"Veza radi; ovaj korisnik smije vidjeti ponude na poslužitelju, ali ne smije sačuvati nijednu. Zatražite "
       "pravo pisanja od administratora poslužitelja.",
