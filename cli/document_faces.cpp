@@ -37,8 +37,6 @@ public:
     }
 
     ~Faces() {
-        // Each face is let go of through FT_Done_Face itself, which the tool stands in for to forget
-        // what it kept about the face (glyph_lookup_reuse.cpp).
         for (FT_Face face : m_faces)
             FT_Done_Face(face);
         if (m_library)

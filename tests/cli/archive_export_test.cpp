@@ -130,8 +130,8 @@ QString logoData() {
 }
 
 TEST(ArchiveExport, EachOfferPrintsAsItsOwnDocumentWouldWithTheSameLogo) {
-    // The archive's documents share the logo's compressed pictures; each must still print exactly
-    // as the offer made alone does.
+    // The archive's documents share the logo decoded once; each must still print exactly as the
+    // offer made alone does.
     QTemporaryDir folder;
     const QString store = folder.filePath(QStringLiteral("merivo.sqlite"));
     const QByteArray settings = QStringLiteral(R"({"language":"en","logoData":"%1"})").arg(logoData()).toUtf8();
