@@ -27,13 +27,26 @@ constexpr qreal pageMargin = 26;
 // printer shows no more, and every document embeds the logo's pixels without loss.
 constexpr int largestLogoSide = 292;
 
+// The logo as the page shows it: laid on white, the page's own colour under the title row, in the
+// opaque 32-bit form Qt's PDF engine writes as it is. The PDF engine compresses every picture anew
+// for each document; an opaque logo is one stream of colours, where a transparent one also carried
+// its transparency as a second stream and was converted to the engine's form first, each time.
+QImage onWhite(const QImage& image) {
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return opaque;
+}
+
 QImage decodeLogo(const QByteArray& bytes, AppLanguage language) {
     QImage image = decodeImageBytes(bytes);
     if (image.isNull())
         throw Error(text::tr("logoNotReadable", language));
     if (image.width() > largestLogoSide || image.height() > largestLogoSide)
         image = image.scaled(largestLogoSide, largestLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return onWhite(image);
 }
 
 // The documents of one process nearly always show the same logo (the whole archive as PDFs, a

@@ -150,6 +150,50 @@ TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
     EXPECT_FALSE(images.first().contains(QStringLiteral("jpeg"))) << images.first().toStdString();
 }
 
+// A logo as Base64 PNG: its left half `left`, its right half `right`.
+QString twoHalvesLogo(QRgb left, QRgb right) {
+    QImage logo(120, 120, QImage::Format_ARGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, x < logo.width() / 2 ? left : right);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// Page 1 as pdftoppm draws it, as PNG bytes.
+QByteArray firstPagePicture(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("document.pdf")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+                                               file.fileName(), folder.filePath(QStringLiteral("page"))});
+    QFile picture(folder.filePath(QStringLiteral("page.png")));
+    EXPECT_TRUE(picture.open(QIODevice::ReadOnly));
+    return picture.readAll();
+}
+
+TEST_F(OfferDocument, ATransparentLogoPrintsOnTheWhiteOfThePageAsOnePicture) {
+    // Half of the logo fully transparent (over a colour that must not show), half opaque blue.
+    CompanySettings transparent;
+    transparent.logoData = twoHalvesLogo(qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 255));
+    CompanySettings onWhite;
+    onWhite.logoData = twoHalvesLogo(qRgba(255, 255, 255, 255), qRgba(0, 0, 255, 255));
+    const QByteArray pdf = makeOfferPdf(sampleOffer(), transparent, english);
+
+    EXPECT_EQ(firstPagePicture(pdf), firstPagePicture(makeOfferPdf(sampleOffer(), onWhite, english)));
+    // No second picture carries the transparency: the logo's colours are the whole of it.
+    const QString images = test::pdfImages(pdf);
+    EXPECT_TRUE(images.contains(QStringLiteral(" image "))) << images.toStdString();
+    EXPECT_FALSE(images.contains(QStringLiteral(" smask ")) || images.contains(QStringLiteral(" mask ")))
+        << images.toStdString();
+}
+
 TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
     struct Case {
         const char* name;
