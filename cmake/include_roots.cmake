@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Include roots that hold one library's headers and nothing else, so that a header of a layer the
 # library does not link fails to compile ("No such file") instead of being found through a shared
 # parent folder.

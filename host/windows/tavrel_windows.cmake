@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tavrel.exe, the Windows host. Included by the native Windows build, where it links the engine and
 # the real service libraries, and by the MinGW cross build of the Windows host tests, where it links
 # stand-ins of both (tests/host_windows/cross).
