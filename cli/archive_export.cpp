@@ -5,9 +5,11 @@
 #include "new_file_writer.h"
 #include "offer_document.h"
 #include "options.h"
+#include "output_target.h"
 #include "stored_archive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -82,6 +84,15 @@ private:
     QStringList m_problems;
 };
 
+// A run that was killed leaves its documents' hidden partial files (.ponuda_….part) in the folder.
+void removeKilledRunsFiles(const QString& folder) {
+    const QDir dir(folder);
+    const QString pattern =
+        QLatin1Char('.') + exportFileName(QStringLiteral("*"), QStringLiteral("pdf")) + QStringLiteral("*.part");
+    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
 } // namespace
 
 bool isArchiveExport(const QStringList& arguments) {
@@ -97,6 +108,7 @@ Outcome runArchiveExport(const QStringList& arguments) {
         if (folder.isEmpty())
             throw InputError{QStringLiteral("missing --output FOLDER")};
         const QString storePath = options.value(QStringLiteral("--store"), defaultStorePath());
+        checkOutputTarget(folder, OutputKind::Folder, false, storeFiles(storePath));
         StoredArchive archive;
         try {
             archive = readStoredArchive(storePath);
@@ -106,6 +118,7 @@ Outcome runArchiveExport(const QStringList& arguments) {
         const AppLanguage language = documentLanguage(options.value(QStringLiteral("--language")), archive.settings);
         if (!QDir().mkpath(folder))
             return {BuildFailed, QStringLiteral("cannot create the folder %1").arg(folder)};
+        removeKilledRunsFiles(folder);
 
         const CompanySettings settings = archive.settings.value_or(CompanySettings{});
         ExportRun run(archive.offers, settings, language, folder);

@@ -2,6 +2,8 @@
 
 #include "document_faces.h"
 #include "options.h"
+#include "output_target.h"
+#include "stored_archive.h"
 
 #include "core/app_language.h"
 #include "core/catalogue.h"
@@ -9,6 +11,7 @@
 #include "core/data_file.h"
 #include "core/errors.h"
 #include "core/json_sources.h"
+#include "core/nul_text.h"
 #include "core/offer.h"
 #include "document_logo.h"
 #include "jpeg_module.h"
@@ -20,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -34,6 +36,7 @@ struct Request {
     QString settingsPath;
     QString language;
     QString outputPath;
+    bool force = false; // an existing output file may be replaced
 };
 
 constexpr qint64 inputFileSizeLimit = 32 * bytesPerMegabyte;
@@ -47,13 +50,15 @@ Request parse(const QStringList& arguments) {
         throw InputError{
             QStringLiteral("unknown command '%1': use pdf or jpg (see merivo --help)").arg(request.format)};
 
-    const QMap<QString, QString> options =
-        readOptions(arguments, {QStringLiteral("--offer"), QStringLiteral("--settings"), QStringLiteral("--language"),
-                                QStringLiteral("--output")});
+    const QMap<QString, QString> options = readOptions(arguments,
+                                                       {QStringLiteral("--offer"), QStringLiteral("--settings"),
+                                                        QStringLiteral("--language"), QStringLiteral("--output")},
+                                                       {QStringLiteral("--force")});
     request.offerPath = options.value(QStringLiteral("--offer"));
     request.settingsPath = options.value(QStringLiteral("--settings"));
     request.language = options.value(QStringLiteral("--language"));
     request.outputPath = options.value(QStringLiteral("--output"));
+    request.force = options.contains(QStringLiteral("--force"));
     if (request.offerPath.isEmpty())
         throw InputError{QStringLiteral("missing --offer OFFER.json")};
     if (request.outputPath.isEmpty())
@@ -62,32 +67,24 @@ Request parse(const QStringList& arguments) {
 }
 
 QJsonObject readJsonObject(const QString& path, const char* what) {
-    QFile file(path);
-    if (!file.exists())
+    // No offer or settings file comes near the bound; a larger one would only take minutes and
+    // gigabytes before failing somewhere deeper. A FIFO or a device is refused at once.
+    const DataFile file = readDataFile(path, inputFileSizeLimit);
+    if (file.missing)
         throw InputError{QStringLiteral("%1 file not found: %2").arg(QLatin1String(what), path)};
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.bytes)
         throw InputError{
-            QStringLiteral("cannot read %1 file %2: %3").arg(QLatin1String(what), path, file.errorString())};
-    // No offer or settings file comes near this; a larger one would only take minutes and gigabytes
-    // before failing somewhere deeper.
-    const auto tooLarge = [&] {
-        return InputError{QStringLiteral("%1 file is larger than %2 MB: %3")
-                              .arg(QLatin1String(what))
-                              .arg(inputFileSizeLimit / bytesPerMegabyte)
-                              .arg(path)};
-    };
-    if (file.size() > inputFileSizeLimit)
-        throw tooLarge();
-    const std::optional<QByteArray> text = readAtMost(file, inputFileSizeLimit);
-    if (!text)
-        throw tooLarge();
+            QStringLiteral("cannot read %1 file %2: it is %3").arg(QLatin1String(what), path, file.refusal)};
     QJsonParseError error{};
-    const QJsonDocument document = json::parseDocumentWithQt(*text, &error);
+    const QJsonDocument document = json::parseDocumentWithQt(*file.bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw InputError{
             QStringLiteral("invalid JSON in %1 (at byte %2): %3").arg(path).arg(error.offset).arg(error.errorString())};
     if (!document.isObject())
         throw InputError{QStringLiteral("%1 must hold one JSON object: %2").arg(QLatin1String(what), path)};
+    if (const auto field = fieldWithNul(document.object()))
+        throw InputError{
+            QStringLiteral("the %1 in %2: the field %3 holds a NUL character").arg(QLatin1String(what), path, *field)};
     return document.object();
 }
 
@@ -99,10 +96,13 @@ template <typename Record> Record recordOf(const QJsonObject& object, const QStr
     }
 }
 
-void writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+// The logo file the settings name when it is not there (the document then carries the program's
+// icon, as the program's own documents do); empty when there is none to miss.
+QString missingLogoFile(const std::optional<CompanySettings>& settings) {
+    if (!settings || !settings->logoData.trimmed().isEmpty())
+        return {};
+    const QString path = settings->logoPath.trimmed();
+    return !path.isEmpty() && checkDataFile(path).missing ? path : QString();
 }
 
 } // namespace
@@ -120,7 +120,8 @@ QString helpText() {
         "  --offer FILE      one offer in the stored JSON form\n"
         "  --settings FILE   one company-settings object (logo and language); optional\n"
         "  --language CODE   language of the document's texts; default: the settings' language, else hr\n"
-        "  --output FILE     where to write; written whole or not at all\n"
+        "  --output FILE     where to write; written whole or not at all; never a device, FIFO or folder\n"
+        "  --force           replace FILE when it exists (without it, an existing file is kept)\n"
         "  --all             every offer of the store: one PDF each in FOLDER under the name the\n"
         "                    program's PDF export gives it (ponuda_NUMBER.pdf), numbered instead of\n"
         "                    writing over a file that is there; the settings' logo and language\n"
@@ -137,6 +138,9 @@ QString helpText() {
 Outcome runRenderCommand(const QStringList& arguments) {
     try {
         const Request request = parse(arguments);
+        // The program's store is never a document's place, nor are the files the document is made of.
+        checkOutputTarget(request.outputPath, OutputKind::File, request.force,
+                          storeFiles(defaultStorePath()) << request.offerPath << request.settingsPath);
         const QJsonObject offerObject = readJsonObject(request.offerPath, "offer");
         const Offer offer = recordOf<Offer>(offerObject, request.offerPath);
         QJsonObject settingsObject;
@@ -158,12 +162,15 @@ Outcome runRenderCommand(const QStringList& arguments) {
 
         const QByteArray pdf = makeOfferPdf(offer, settings.value_or(CompanySettings{}), language);
         const QByteArray output = request.format == QLatin1String("pdf") ? pdf : pageAsJpeg(pdf, 0);
-        writeAtomically(request.outputPath, output);
+        writeOutputFile(request.outputPath, output, FileAccess::Usual, request.force);
         // Written without a logo or without the QR code: the user learns why (a logo path naming a
         // device, say, or an offer whose details are too long for any QR code), as the preview says.
         QStringList leftOut;
         if (const DataFile logo = loadLogoBytes(settings.value_or(CompanySettings{})); !logo.bytes)
             leftOut << QStringLiteral("written without a logo: ") + logo.refusal;
+        else if (const QString missing = missingLogoFile(settings); !missing.isEmpty())
+            leftOut
+                << QStringLiteral("written with the program's icon as logo: the logo file %1 is missing").arg(missing);
         if (!qrCodeFits(offer))
             leftOut << QStringLiteral("written without a QR code: ") + text::tr("qrLeftOut", language);
         return {Success, leftOut.join(QStringLiteral("; "))};

@@ -1,18 +1,24 @@
 #include "store_commands.h"
 
+#include "options.h"
+#include "output_target.h"
 #include "store_address.h"
 
+#include "core/data_file.h"
+#include "core/errors.h"
 #include "core/store_transfer.h"
 #include "keyring_passwords.h"
 #include "postgres_state_store.h"
 #include "sqlite_state_store.h"
+#include "store_backups.h"
 #include "store_lock.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 namespace merivo::cli {
 
@@ -26,7 +32,12 @@ struct StoreRequest {
     QString output; // --output of backup / export
     QString store = SqliteStateStore::defaultDatabasePath();
     std::optional<platform::SharedServer> server; // --store named the shared server
+    bool force = false;                           // --force: an existing output file may be replaced
 };
+
+// An archive to import or restore: more than 300,000 offers fit in this, and nothing larger is
+// read (a device or a sparse file of gigabytes is refused before a byte of it is).
+constexpr qint64 archiveFileSizeLimit = 1024 * bytesPerMegabyte;
 
 Outcome badInput(const QString& message) {
     return {BadInput, message};
@@ -47,6 +58,8 @@ std::optional<StoreRequest> parse(const QStringList& arguments, Outcome& error) 
                 return std::nullopt;
             }
             (argument == QLatin1String("--store") ? request.store : request.output) = arguments.at(++i);
+        } else if (argument == QLatin1String("--force")) {
+            request.force = true;
         } else if (argument.startsWith(QLatin1String("--")) || !request.file.isEmpty()) {
             error = badInput(QStringLiteral("unexpected argument '%1' (see merivo --help)").arg(argument));
             return std::nullopt;
@@ -56,7 +69,7 @@ std::optional<StoreRequest> parse(const QStringList& arguments, Outcome& error) 
     }
     const bool wantsOutput = request.command == QLatin1String("backup") || request.command == QLatin1String("export");
     if (wantsOutput && (request.output.isEmpty() || !request.file.isEmpty())) {
-        error = badInput(QStringLiteral("use: merivo %1 --output FILE [--store PATH]").arg(request.command));
+        error = badInput(QStringLiteral("use: merivo %1 --output FILE [--force] [--store PATH]").arg(request.command));
         return std::nullopt;
     }
     if (!wantsOutput && (request.file.isEmpty() || !request.output.isEmpty())) {
@@ -74,6 +87,15 @@ std::optional<StoreRequest> parse(const QStringList& arguments, Outcome& error) 
                                         "and import the file there"));
         return std::nullopt;
     }
+    if (wantsOutput) {
+        try {
+            checkOutputTarget(request.output, OutputKind::File, request.force,
+                              request.server ? QStringList() : storeFiles(request.store));
+        } catch (const InputError& refusal) {
+            error = badInput(refusal.message);
+            return std::nullopt;
+        }
+    }
     return request;
 }
 
@@ -87,8 +109,8 @@ std::optional<Outcome> refuseWhileRunning(services::StoreLock& lock, const QStri
 // The shared server's store, with the password the program would use: the keyring's, or none,
 // so that libpq takes it from ~/.pgpass.
 std::unique_ptr<platform::StateStore> openStore(const StoreRequest& request) {
-    if (!request.server)
-        return std::make_unique<SqliteStateStore>(request.store);
+    if (!request.server) // only read here: export creates and writes nothing beside the store
+        return std::make_unique<SqliteStateStore>(request.store, SqliteStateStore::Access::ReadOnly);
     const QString password = services::readKeyringPasswordNow(*request.server).value_or(QString());
     return std::make_unique<services::PostgresStateStore>(*request.server, password);
 }
@@ -108,16 +130,32 @@ platform::StoreChanges copyOf(const platform::StoredRecords& records) {
 
 // A copy of the server's archive as a new local store file, which `restore` can put in place.
 Outcome backupServer(const StoreRequest& request) {
-    if (QFileInfo::exists(request.output))
-        return badInput(QStringLiteral("%1 exists already; a backup never writes over a file").arg(request.output));
     const platform::StoreResult<platform::StoredRecords> loaded = openStore(request)->load();
     if (!loaded.ok())
         return failed(QStringLiteral("the store cannot be read: ") + loaded.problem().description);
-    SqliteStateStore copy(request.output);
-    const platform::StoreResult<> written = copy.apply(copyOf(loaded.value()));
-    if (!written.ok()) {
-        QFile::remove(request.output);
-        return failed(QStringLiteral("cannot write %1: %2").arg(request.output, written.problem().description));
+    // Built in a partial file beside the output (one a killed run left goes first), which takes
+    // the output's name only when whole.
+    const QString partial = partialFileFor(request.output);
+    for (const QString& file : storeFiles(partial).mid(0, 4))
+        QFile::remove(file);
+    platform::StoreResult<> written;
+    {
+        SqliteStateStore copy(partial);
+        written = copy.apply(copyOf(loaded.value()));
+    }
+    if (written.ok() && !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner))
+        written = platform::StoreProblem(platform::StoreProblem::Kind::WriteRefused,
+                                         QStringLiteral("cannot restrict its permissions"));
+    const auto moved = [&] {
+        return request.force ? std::rename(QFile::encodeName(partial).constData(),
+                                           QFile::encodeName(request.output).constData()) == 0
+                             : QFile::rename(partial, request.output);
+    };
+    if (!written.ok() || !moved()) {
+        QFile::remove(partial);
+        return failed(QStringLiteral("cannot write %1: %2")
+                          .arg(request.output, written.ok() ? QStringLiteral("the name is taken meanwhile")
+                                                            : written.problem().description));
     }
     return {};
 }
@@ -125,27 +163,38 @@ Outcome backupServer(const StoreRequest& request) {
 // What the server held before an import replaced it, as an export beside the local backups.
 platform::StoreResult<> keepServerCopy(const platform::StoredRecords& current) {
     const QString folder = QFileInfo(SqliteStateStore::defaultDatabasePath()).dir().filePath(QStringLiteral("backups"));
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("server-before-import-%1.json")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    QSaveFile out(path);
-    const QByteArray text = exportState(current).text;
-    if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+    const QString base = QStringLiteral("server-before-import-%1")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    // A name of its own even when another import starts in the same second.
+    const platform::StoreResult<QString> path =
+        QDir().mkpath(folder) ? services::claimBackupName(folder, base, QStringLiteral(".json"))
+                              : platform::StoreResult<QString>(
+                                    platform::StoreProblem(platform::StoreProblem::Kind::WriteRefused,
+                                                           QStringLiteral("cannot create the folder %1").arg(folder)));
+    if (!path.ok())
+        return path.problem();
+    try {
+        writeOutputFile(path.value(), exportState(current).text, FileAccess::OwnerOnly, true);
+    } catch (const Error& error) {
+        QFile::remove(path.value());
         return platform::StoreProblem(
             platform::StoreProblem::Kind::WriteRefused,
-            QStringLiteral("no copy of the server's archive could be written to %1: %2").arg(path, out.errorString()));
+            QStringLiteral("no copy of the server's archive could be written: %1").arg(error.message()));
+    }
     return {};
 }
 
 Outcome backup(const StoreRequest& request) {
     if (request.server)
         return backupServer(request);
-    SqliteStateStore store(request.store);
+    SqliteStateStore store(request.store, SqliteStateStore::Access::ReadOnly);
     const platform::StoreResult<> copied = store.copyTo(request.output);
     return copied.ok() ? Outcome{} : failed(copied.problem().description);
 }
 
 Outcome restore(const StoreRequest& request) {
+    if (const DataFileCheck file = checkDataFile(request.file, archiveFileSizeLimit); !file)
+        return badInput(QStringLiteral("%1 cannot be restored: it is %2").arg(request.file, file.refusal));
     const platform::StoreResult<> sound = SqliteStateStore::check(request.file);
     if (!sound.ok())
         return badInput(QStringLiteral("%1 cannot be restored: %2").arg(request.file, sound.problem().description));
@@ -157,7 +206,12 @@ Outcome restore(const StoreRequest& request) {
     if (!backup.ok())
         return failed(backup.problem().description);
     const platform::StoreResult<> replaced = store.replaceWith(request.file);
-    return replaced.ok() ? Outcome{} : failed(replaced.problem().description);
+    if (replaced.ok())
+        return {};
+    // Nothing was replaced: the copy made for this restore would only be a leftover.
+    if (!backup.value().isEmpty())
+        QFile::remove(backup.value());
+    return failed(replaced.problem().description);
 }
 
 Outcome exportStore(const StoreRequest& request) {
@@ -165,9 +219,11 @@ Outcome exportStore(const StoreRequest& request) {
     if (!loaded.ok())
         return failed(QStringLiteral("the store cannot be read: ") + loaded.problem().description);
     const ExportedState exported = exportState(loaded.value());
-    QSaveFile out(request.output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(exported.text) != exported.text.size() || !out.commit())
-        return failed(QStringLiteral("cannot write %1: %2").arg(request.output, out.errorString()));
+    try {
+        writeOutputFile(request.output, exported.text, FileAccess::OwnerOnly, request.force);
+    } catch (const Error& error) {
+        return failed(error.message());
+    }
     if (!exported.leftOut.isEmpty())
         return {Success, QStringLiteral("%1 stored entries could not be read and were left out (they stay in "
                                         "the store's set_aside table)")
@@ -176,10 +232,10 @@ Outcome exportStore(const StoreRequest& request) {
 }
 
 Outcome importStore(const StoreRequest& request) {
-    QFile in(request.file);
-    if (!in.open(QIODevice::ReadOnly))
-        return badInput(QStringLiteral("cannot read %1: %2").arg(request.file, in.errorString()));
-    const auto read = readExportedState(in.readAll());
+    const DataFile in = readDataFile(request.file, archiveFileSizeLimit);
+    if (!in.bytes)
+        return badInput(QStringLiteral("%1 cannot be imported: it is %2").arg(request.file, in.refusal));
+    const auto read = readExportedState(*in.bytes);
     if (const QString* refusal = std::get_if<QString>(&read))
         return badInput(QStringLiteral("%1 cannot be imported: %2").arg(request.file, *refusal));
     if (request.server) {
@@ -208,7 +264,12 @@ Outcome importStore(const StoreRequest& request) {
         return failed(backup.problem().description);
     const platform::StoreResult<> written =
         store.apply(replacementChanges(current.value(), std::get<ImportedState>(read)));
-    return written.ok() ? Outcome{} : failed(written.problem().description);
+    if (written.ok())
+        return {};
+    // The import is one transaction: nothing changed, and the copy made for it is not needed.
+    if (!backup.value().isEmpty())
+        QFile::remove(backup.value());
+    return failed(written.problem().description);
 }
 
 } // namespace
@@ -220,16 +281,18 @@ bool isStoreCommand(const QString& command) {
 
 QString storeHelpText() {
     return QStringLiteral(
-        "Usage: merivo backup --output FILE [--store PATH]\n"
+        "Usage: merivo backup --output FILE [--force] [--store PATH]\n"
         "       merivo restore FILE [--store PATH]\n"
-        "       merivo export --output FILE.json [--store PATH]\n"
+        "       merivo export --output FILE.json [--force] [--store PATH]\n"
         "       merivo import FILE.json [--store PATH]\n"
         "\n"
         "The program's stored offers, price list and settings (--store: another database file, or the\n"
         "firm's server as postgresql://user@host[:port]/database, the password taken from the keyring\n"
         "or ~/.pgpass, never from the address; default: the program's own merivo.sqlite). Backups go to\n"
         "backups/ beside the database. A backup of the server is a new store file; an import into the\n"
-        "server first keeps the server's archive as an export in backups/.\n"
+        "server first keeps the server's archive as an export in backups/. --output never names a\n"
+        "device, FIFO, folder or the store itself; an existing file is replaced only with --force.\n"
+        "Backups and exports are readable by their owner alone (mode 0600).\n"
         "  backup    a consistent copy of the store, also while the program runs\n"
         "  restore   replaces the store with FILE (a Merivo store) after a backup of the current one;\n"
         "            refused while the program runs on the store\n"

@@ -27,7 +27,7 @@ StoredArchive readStoredArchive(const QString& storePath) {
     // Opening a missing file would create an empty store: a wrong path is reported instead.
     if (!QFileInfo(storePath).isFile())
         throw Error(QStringLiteral("no store at %1").arg(storePath));
-    services::SqliteStateStore store(storePath);
+    services::SqliteStateStore store(storePath, services::SqliteStateStore::Access::ReadOnly);
     const platform::StoreResult<platform::StoredRecords> loaded = store.load();
     if (!loaded.ok())
         throw Error(QStringLiteral("the store %1 cannot be read: %2").arg(storePath, loaded.problem().description));

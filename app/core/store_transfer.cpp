@@ -1,6 +1,7 @@
 #include "store_transfer.h"
 
 #include "json_sources.h"
+#include "nul_text.h"
 #include "offer_rows.h"
 #include "row_ids.h"
 
@@ -24,6 +25,33 @@ platform::StoredRecords recordsOf(const platform::LegacyTexts& legacy, QList<Unr
     for (const PriceItem& entry : decoded.prices)
         records.prices.append({QString(), recordText(entry)});
     return records;
+}
+
+// The first record of the file with a NUL character in a text, named with the field; nothing when
+// there is none.
+std::optional<QString> recordWithNul(const QJsonObject& object, const QString& offers, const QString& prices,
+                                     const QString& settings) {
+    const QJsonArray offerList = object.value(offers).toArray();
+    for (qsizetype i = 0; i < offerList.size(); ++i) {
+        if (const auto field = fieldWithNul(offerList.at(i))) {
+            const QJsonValue number = offerList.at(i).toObject().value(QStringLiteral("number"));
+            const QString which = number.isString() && !number.toString().contains(QChar(u'\0'))
+                                      ? QStringLiteral("offer %1").arg(number.toString())
+                                      : QStringLiteral("offer %1 of %2").arg(i + 1).arg(offerList.size());
+            return QStringLiteral("%1: the field %2 holds a NUL character").arg(which, *field);
+        }
+    }
+    const QJsonArray priceList = object.value(prices).toArray();
+    for (qsizetype i = 0; i < priceList.size(); ++i) {
+        if (const auto field = fieldWithNul(priceList.at(i)))
+            return QStringLiteral("price entry %1 of %2: the field %3 holds a NUL character")
+                .arg(i + 1)
+                .arg(priceList.size())
+                .arg(*field);
+    }
+    if (const auto field = fieldWithNul(object.value(settings)))
+        return QStringLiteral("the settings: the field %1 holds a NUL character").arg(*field);
+    return std::nullopt;
 }
 
 } // namespace
@@ -68,6 +96,8 @@ std::variant<ImportedState, QString> readExportedState(const QByteArray& text) {
         return QStringLiteral("%1 and %2 must be arrays").arg(offersKey(), pricesKey());
     if (!object.value(settingsKey()).isObject())
         return QStringLiteral("%1 must be an object").arg(settingsKey());
+    if (const auto refusal = recordWithNul(object, offersKey(), pricesKey(), settingsKey()))
+        return *refusal;
 
     // Read by the same rules as the stored values; one record that cannot be read refuses all.
     const auto compact = [](const QJsonValue& value) {

@@ -2,6 +2,8 @@
 
 #include "core/catalogue.h"
 
+#include <QCryptographicHash>
+
 namespace merivo {
 
 namespace {
@@ -17,9 +19,27 @@ constexpr char composeAddress[] = "https://mail.google.com/mail/";
 } // namespace
 
 QString exportFileName(const QString& offerNumber, const QString& extension) {
-    QString number = offerNumber;
-    number.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QStringLiteral("ponuda_") + number + QLatin1Char('.') + extension;
+    QString stem = QStringLiteral("ponuda_");
+    for (qsizetype i = 0; i < offerNumber.size(); ++i) {
+        const char32_t c = offerNumber.at(i).isHighSurrogate() && i + 1 < offerNumber.size()
+                               ? QChar::surrogateToUcs4(offerNumber.at(i), offerNumber.at(i + 1))
+                               : offerNumber.at(i).unicode();
+        const qsizetype width = c > 0xFFFF ? 2 : 1;
+        if (QChar::category(c) != QChar::Other_Format)
+            stem += c == U'/' ? QStringLiteral("_") : offerNumber.mid(i, width);
+        i += width - 1;
+    }
+    const QByteArray bytes = stem.toUtf8();
+    if (bytes.size() > exportStemLimit) {
+        const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8);
+        // Cut on a character's first byte, so that no character is split.
+        qsizetype cut = exportStemLimit - 1 - hash.size();
+        while (cut > 0 && (static_cast<unsigned char>(bytes.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        // A pair of surrogates is one character of four bytes: the cut never splits it.
+        stem = QString::fromUtf8(bytes.left(cut)) + QLatin1Char('-') + QString::fromLatin1(hash);
+    }
+    return stem + QLatin1Char('.') + extension;
 }
 
 QString offerHeading(const QString& offerNumber) {

@@ -8,7 +8,13 @@
 namespace merivo {
 
 // "ponuda_" + the offer number with every "/" made "_" + "." + extension: 01/03.24 gives
-// ponuda_01_03.24.pdf. Other characters stay; the savers make the name safe for the disk.
+// ponuda_01_03.24.pdf. Format characters (Unicode's Cf: the bidirectional overrides and isolates
+// that could make "ponuda_…fdp.exe" read backwards, zero-width marks) are left out. A name longer
+// than exportStemLimit bytes of UTF-8 before the extension, which some file systems cannot hold,
+// is cut there and ends in "-" and 8 hex digits of a hash of the whole name, so that offers whose
+// numbers differ only past the cut still get names of their own. Other characters stay; the
+// savers make the name safe for the disk.
+constexpr qsizetype exportStemLimit = 200;
 QString exportFileName(const QString& offerNumber, const QString& extension);
 
 // The print job's name and the e-mail's subject: "OFFER 01/03.24" in the interface language.

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -66,6 +69,14 @@ bool giveUsualPermissions(QFile& file) {
 #endif
 }
 
+bool isDiskFull(int error) {
+#ifdef EDQUOT
+    if (error == EDQUOT) // the user's quota on the disk is used up: full for this user
+        return true;
+#endif
+    return error == ENOSPC;
+}
+
 // No user keeps a thousand copies of one offer; past that something else is wrong.
 constexpr int maxNumberedCopies = 1000;
 
@@ -109,8 +120,15 @@ FreeNameWrite writeUnderFreeName(const QString& folder, const QByteArray& bytes,
     QTemporaryFile temporary(dir.filePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX.part")));
     if (!temporary.open())
         return {{}, name, temporary.errorString()};
-    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary))
-        return {{}, name, temporary.errorString()};
+    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary) || !giveUsualPermissions(temporary)) {
+        // A failed fsync leaves Qt's error unset ("Unknown error"): the system's reason is errno's.
+        const int error = errno;
+        const bool qtKnowsWhy = temporary.error() != QFileDevice::NoError;
+        return {{},
+                name,
+                qtKnowsWhy ? temporary.errorString() : QString::fromLocal8Bit(std::strerror(error)),
+                isDiskFull(error)};
+    }
     // Closed before the move (Windows moves no open file); removed by `temporary` unless moved.
     const QString temporaryPath = temporary.fileName();
     temporary.close();
@@ -140,6 +158,12 @@ WrittenFile writeNewFile(const QString& folder, const QString& fileName, const Q
     const QString name = safeFileName(fileName);
     const FreeNameWrite written =
         writeUnderFreeName(folder, bytes, [&name](int attempt) { return numberedFileName(name, attempt); });
+    if (written.diskFull)
+        return {{},
+                {"storeDiskFull",
+                 QStringLiteral("%1 could not be saved: the disk holding %2 is full")
+                     .arg(name, QDir::toNativeSeparators(folder)),
+                 {QDir::toNativeSeparators(folder)}}};
     if (written.path.isEmpty())
         return {{}, notWritten(name, written.reason)};
     return {written.path, {}};

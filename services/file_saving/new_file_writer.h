@@ -21,9 +21,10 @@ QString safeFileName(const QString& name);
 QString numberedFileName(const QString& name, int n);
 
 struct FreeNameWrite {
-    QString path;   // the file written, empty when nothing was
-    QString name;   // the name taken, or the last one tried
-    QString reason; // the system's reason, when nothing was written
+    QString path;          // the file written, empty when nothing was
+    QString name;          // the name taken, or the last one tried
+    QString reason;        // the system's reason, when nothing was written
+    bool diskFull = false; // nothing was written because the disk is full
 };
 
 // Writes `bytes` as a new file in the existing `folder` under the first of nameFor(1),
@@ -41,7 +42,8 @@ struct WrittenFile {
 };
 
 // Writes `bytes` as a new file in `folder` (created when missing) under the safe form of
-// `fileName`, numbered when that name is taken (writeUnderFreeName).
+// `fileName`, numbered when that name is taken (writeUnderFreeName). A full disk is named as such
+// (the catalogue's "storeDiskFull", naming the folder).
 WrittenFile writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 } // namespace merivo::services

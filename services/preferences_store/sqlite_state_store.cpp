@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
@@ -124,8 +125,9 @@ platform::LegacyTexts readLegacy(QSqlDatabase& db) {
 
 } // namespace
 
-SqliteStateStore::SqliteStateStore(QString databasePath)
+SqliteStateStore::SqliteStateStore(QString databasePath, Access access)
     : m_databasePath(std::move(databasePath))
+    , m_access(access)
     , m_connectionPrefix(QStringLiteral("merivo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_now([] { return QDateTime::currentDateTime(); }) {}
 
@@ -159,6 +161,8 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
         if (db.isOpen())
             return db;
     }
+    if (m_access == Access::ReadOnly)
+        return openReadOnly(name);
     const QString folder = QFileInfo(m_databasePath).absolutePath();
     if (!QDir().mkpath(folder)) {
         StoreProblem problem(StoreProblem::Kind::WriteRefused,
@@ -183,6 +187,27 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
     return db;
 }
 
+StoreResult<QSqlDatabase> SqliteStateStore::openReadOnly(const QString& name) {
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    // Without a -wal file no program has the store open and everything is in the file itself:
+    // read as it stands ("immutable"), SQLite makes no journal or shared-memory file beside it.
+    const bool asItStands = !m_usualReadsOnly && !QFileInfo::exists(m_databasePath + QStringLiteral("-wal"));
+    if (asItStands) {
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(m_databasePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(m_databasePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    m_readsFileAsItStands = asItStands;
+    if (!db.open())
+        return problemOf(sqlite::failureOf(db.lastError()), StoreProblem::Kind::Unreadable, m_databasePath);
+    return db;
+}
+
 void SqliteStateStore::close() {
     const QString name = connectionName();
     if (!QSqlDatabase::contains(name))
@@ -194,7 +219,41 @@ void SqliteStateStore::close() {
     QSqlDatabase::removeDatabase(name);
 }
 
+namespace {
+
+// What changes when anyone writes to a file: its size and its modification and change times.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path) {
+    const QFileInfo info(path);
+    return {info.size(), info.fileTime(QFileDevice::FileModificationTime),
+            info.fileTime(QFileDevice::FileMetadataChangeTime)};
+}
+
+} // namespace
+
 StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson, bool& holdsRows) {
+    if (m_access == Access::ReadWrite)
+        return readOnce(withOfferJson, holdsRows);
+    const FileStamp before = stampOf(m_databasePath);
+    StoreResult<StoredRecords> records = readOnce(withOfferJson, holdsRows);
+    // Read as the file stood: a program that opened the store meanwhile (its -wal file) or wrote
+    // into the file may have changed what was read, which is then read again with SQLite's locks.
+    if (m_readsFileAsItStands &&
+        (QFileInfo::exists(m_databasePath + QStringLiteral("-wal")) || stampOf(m_databasePath) != before)) {
+        close();
+        m_usualReadsOnly = true;
+        records = readOnce(withOfferJson, holdsRows);
+    }
+    return records;
+}
+
+StoreResult<StoredRecords> SqliteStateStore::readOnce(bool withOfferJson, bool& holdsRows) {
     holdsRows = false;
     // A first start reads nothing and leaves no file behind: nothing was written yet.
     if (!QFileInfo::exists(m_databasePath))
@@ -238,7 +297,7 @@ StoreResult<StoredRecords> SqliteStateStore::read(bool withOfferJson, bool& hold
 StoreResult<StoredRecords> SqliteStateStore::load() {
     bool holdsRows = false;
     StoreResult<StoredRecords> records = read(true, holdsRows);
-    if (records.ok() && holdsRows) {
+    if (records.ok() && holdsRows && m_access == Access::ReadWrite) {
         StoreResult<QSqlDatabase> opened = open();
         const StoreResult<> daily =
             opened.ok() ? writeDailyBackup(opened.value(), backupFolder(), m_now()) : StoreResult<>(opened.problem());
@@ -283,6 +342,8 @@ StoreResult<QList<OfferRow>> SqliteStateStore::loadOfferColumns() {
 StoreResult<> SqliteStateStore::apply(const platform::StoreChanges& changes) {
     if (changes.isEmpty())
         return {};
+    if (m_access == Access::ReadOnly)
+        return StoreProblem{StoreProblem::Kind::WriteRefused, QStringLiteral("the store was opened for reading only")};
     const bool fileExisted = QFileInfo::exists(m_databasePath);
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())

@@ -27,8 +27,15 @@ public:
     // The first version with a row per record; older files hold one JSON text per key.
     static constexpr int firstRowsVersion = 2;
 
+    // How the store is opened. A reader (the tool's export, backup and `pdf --all`) creates
+    // nothing: no folder, no daily copy, no journal or shared-memory file, and it writes nothing,
+    // so it works while the store's disk is full. A store no program has open (no -wal file) is
+    // read from its file as it stands, without SQLite's locks, and read again the usual way if a
+    // program opened or changed it meanwhile.
+    enum class Access { ReadWrite, ReadOnly };
+
     // `databasePath` is the file; its folder is created on the first write.
-    explicit SqliteStateStore(QString databasePath);
+    explicit SqliteStateStore(QString databasePath, Access access = Access::ReadWrite);
     ~SqliteStateStore() override;
 
     // $XDG_DATA_HOME/Merivo/merivo.sqlite on Linux; the platform's app-data folder elsewhere.
@@ -70,9 +77,14 @@ private:
     // Everything stored in one read transaction; the offers' JSON forms only when asked for.
     // `holdsRows` tells whether the file holds the current layout's rows (not a blank or earlier one).
     platform::StoreResult<platform::StoredRecords> read(bool withOfferJson, bool& holdsRows);
+    platform::StoreResult<platform::StoredRecords> readOnce(bool withOfferJson, bool& holdsRows);
+    platform::StoreResult<QSqlDatabase> openReadOnly(const QString& name);
 
     QString m_databasePath;
+    Access m_access;
     QString m_connectionPrefix;
+    std::atomic<bool> m_readsFileAsItStands{false}; // a reader opened the file without SQLite's locks
+    std::atomic<bool> m_usualReadsOnly{false};      // a program came meanwhile: read the usual way
     std::function<QDateTime()> m_now;
     std::atomic<int> m_pageLimit{-1};         // -1: never limited
     std::atomic<bool> m_schemaChecked{false}; // the tables and indexes were brought up to date in this run

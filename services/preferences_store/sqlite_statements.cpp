@@ -105,21 +105,53 @@ QSet<QString> tablesOf(QSqlDatabase& db) {
     return names;
 }
 
+QSet<QString> columnsOf(QSqlDatabase& db, const QString& table) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    query.addBindValue(table);
+    run(query);
+    QSet<QString> columns;
+    while (query.next())
+        columns.insert(query.value(0).toString());
+    return columns;
+}
+
 // The earlier layout's `preferences`: a key and a value column, holding nothing yet or this
 // program's keys. Another program's table of the same name is not taken for it (the first write
 // would drop it).
 bool holdsOurPreferences(QSqlDatabase& db) {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    run(query, QStringLiteral("SELECT name FROM pragma_table_info('preferences')"));
-    QSet<QString> columns;
-    while (query.next())
-        columns.insert(query.value(0).toString());
+    const QSet<QString> columns = columnsOf(db, QStringLiteral("preferences"));
     if (!columns.contains(QStringLiteral("key")) || !columns.contains(QStringLiteral("value")))
         return false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
     run(query, QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM preferences) OR EXISTS (SELECT 1 FROM preferences "
                               "WHERE key IN ('merivo_offers', 'merivo_settings', 'merivo_prices'))"));
     return query.next() && query.value(0).toBool();
+}
+
+// Every column this program reads and writes in each of its tables, as the layout `version` made
+// them. Another program's database may have tables of the same names and even the same version
+// number; it is told apart by their columns before anything reads or replaces a store with it.
+bool holdsOurColumns(QSqlDatabase& db, int version, const QSet<QString>& tables) {
+    const auto names = [](std::initializer_list<const char*> list) {
+        QSet<QString> set;
+        for (const char* name : list)
+            set.insert(QString::fromLatin1(name));
+        return set;
+    };
+    const QSet<QString> offers = names({"id", "position", "revision", "changed_at", "number", "date", "time", "client",
+                                        "object", "currency", "grand_total", "status", "json"});
+    const QSet<QString> prices =
+        version < SqliteStateStore::schemaVersion ? names({"position", "json"}) : names({"id", "position", "json"});
+    const QSet<QString> settings = names({"id", "json"});
+    const QSet<QString> setAside = names({"id", "key", "value", "reason", "set_aside_at"});
+    return columnsOf(db, QStringLiteral("offers")).contains(offers) &&
+           columnsOf(db, QStringLiteral("prices")).contains(prices) &&
+           columnsOf(db, QStringLiteral("settings")).contains(settings) &&
+           (!tables.contains(QStringLiteral("set_aside")) ||
+            columnsOf(db, QStringLiteral("set_aside")).contains(setAside));
 }
 
 } // namespace
@@ -139,7 +171,9 @@ FileLayout layoutOf(QSqlDatabase& db) {
     // Every layout with rows made these three tables in the transaction that set its version.
     if (!tables.contains(rows))
         return FileLayout::Foreign;
-    return version > SqliteStateStore::schemaVersion ? FileLayout::Newer : FileLayout::Rows;
+    if (version > SqliteStateStore::schemaVersion)
+        return FileLayout::Newer;
+    return holdsOurColumns(db, version, tables) ? FileLayout::Rows : FileLayout::Foreign;
 }
 
 const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "

@@ -65,12 +65,15 @@ bool replaceFile(const QString& from, const QString& to) {
 } // namespace
 
 StoreResult<> SqliteStateStore::check(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (!file.exists())
         return unreadable(QStringLiteral("there is no file %1").arg(QDir::toNativeSeparators(path)));
-    OtherFile file(path, true);
-    if (!file.isOpen())
-        return unreadable(file.error());
-    QSqlDatabase db = file.db();
+    if (!file.isFile())
+        return unreadable(QStringLiteral("%1 is not a regular file").arg(QDir::toNativeSeparators(path)));
+    OtherFile other(path, true);
+    if (!other.isOpen())
+        return unreadable(other.error());
+    QSqlDatabase db = other.db();
     try {
         QSqlQuery query(db);
         sqlite::run(query, QStringLiteral("PRAGMA quick_check"));
@@ -101,17 +104,20 @@ StoreResult<> SqliteStateStore::copyTo(const QString& target) {
     StoreResult<QSqlDatabase> opened = open();
     if (!opened.ok())
         return unreadable(opened.problem().description);
-    const QString partial = QFileInfo(target).absolutePath() + QStringLiteral("/.merivo-copy-") +
-                            QUuid::createUuid().toString(QUuid::WithoutBraces);
-    StoreResult<> copied = copyDatabase(opened.value(), partial);
-    if (!copied.ok())
-        return copied;
-    if (!replaceFile(partial, target)) {
-        QFile::remove(partial);
-        return StoreProblem{StoreProblem::Kind::WriteRefused,
-                            QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(target))};
+    // Written as the hidden .NAME.part beside the target (which a killed run leaves and the next
+    // copy to the same target removes), owner-only, and then given the target's name.
+    StoreResult<> copied = copyDatabase(opened.value(), target);
+    if (copied.ok() && m_readsFileAsItStands && QFileInfo::exists(m_databasePath + QStringLiteral("-wal"))) {
+        // A program opened the store while it was copied as its file stood: copied again with
+        // SQLite's locks, so that the copy holds everything that program wrote.
+        close();
+        m_usualReadsOnly = true;
+        opened = open();
+        if (!opened.ok())
+            return unreadable(opened.problem().description);
+        copied = copyDatabase(opened.value(), target);
     }
-    return {};
+    return copied;
 }
 
 StoreResult<QString> SqliteStateStore::backUp(BackupOccasion occasion) {

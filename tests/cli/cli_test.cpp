@@ -85,7 +85,7 @@ TEST_F(Cli, WritesThePdfInTheChosenLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome run = merivo(QStringList{QStringLiteral("pdf"), QStringLiteral("--offer"), path("offer.json"),
-                                               QStringLiteral("--output"), path("out.pdf")}
+                                               QStringLiteral("--output"), path("out.pdf"), QStringLiteral("--force")}
                                    << c.extra);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -198,8 +198,10 @@ TEST_F(Cli, BadInputExitsWithTwoOneLineAndLeavesNoOrUnchangedOutput) {
             QFile::remove(path("new.out"));
             for (const char* output : {"new.out", "kept.out"}) {
                 write("kept.out", "earlier export");
-                const Outcome run = merivo(QStringList{QString::fromLatin1(format)}
-                                           << c.arguments << QStringLiteral("--output") << path(output));
+                // --force: the existing file would be replaced, were the input sound.
+                const Outcome run =
+                    merivo(QStringList{QString::fromLatin1(format)} << c.arguments << QStringLiteral("--output")
+                                                                    << path(output) << QStringLiteral("--force"));
                 EXPECT_EQ(run.exitCode, 2);
                 EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
                 EXPECT_TRUE(run.err.startsWith(QStringLiteral("merivo: ")));
@@ -306,9 +308,9 @@ TEST_F(Cli, LogoAndPhotoPathsThatNameNoSensibleFileAreSkippedWithTheReason) {
         SCOPED_TRACE(c.logoPath.toStdString());
         write("settings.json", QStringLiteral(R"({"logoPath":"%1"})").arg(c.logoPath).toUtf8());
         write("photo_offer.json", QStringLiteral(R"({"number":"1","previousWorks":["%1"]})").arg(c.logoPath).toUtf8());
-        const Outcome run =
-            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("photo_offer.json"),
-                    QStringLiteral("--settings"), path("settings.json"), QStringLiteral("--output"), path("out.pdf")});
+        const Outcome run = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path("photo_offer.json"),
+                                    QStringLiteral("--settings"), path("settings.json"), QStringLiteral("--output"),
+                                    path("out.pdf"), QStringLiteral("--force")});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("without a logo"))) << run.err.toStdString();
@@ -335,7 +337,7 @@ TEST_F(Cli, AnOfferTooLongForAQrCodeIsWrittenWithoutItAndSaysSo) {
         SCOPED_TRACE(file);
         const Outcome run =
             merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(file), QStringLiteral("--language"),
-                    QStringLiteral("en"), QStringLiteral("--output"), path("out.pdf")});
+                    QStringLiteral("en"), QStringLiteral("--output"), path("out.pdf"), QStringLiteral("--force")});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.err, said);
         EXPECT_TRUE(merivo::test::pdfText(read("out.pdf")).contains(QStringLiteral("4/2026")));
@@ -404,9 +406,10 @@ TEST_F(Cli, PrintsWhatTheProgramPrintsWithOrWithoutTheSystemsFonts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome run = merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(c.offer),
-                                    QStringLiteral("--settings"), path("company.json"), QStringLiteral("--language"),
-                                    QString::fromLatin1(c.language), QStringLiteral("--output"), path("tool.pdf")});
+        const Outcome run =
+            merivo({QStringLiteral("pdf"), QStringLiteral("--offer"), path(c.offer), QStringLiteral("--settings"),
+                    path("company.json"), QStringLiteral("--language"), QString::fromLatin1(c.language),
+                    QStringLiteral("--output"), path("tool.pdf"), QStringLiteral("--force")});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const merivo::AppLanguage language = merivo::languageFromCode(QString::fromLatin1(c.language));
         const QByteArray programs = merivo::makeOfferPdf(

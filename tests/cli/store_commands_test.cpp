@@ -154,17 +154,35 @@ TEST_F(StoreCommands, RestoreRefusesAFileThatIsNotAStoreItCanRead) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    // Another program's database with this program's table names and layout version, but not its
+    // columns: once in place, every later command failed with "no such column: id".
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lookalike"));
+        db.setDatabaseName(path("lookalike.sqlite"));
+        db.open();
+        for (const char* statement :
+             {"CREATE TABLE offers(title TEXT, amount REAL)", "CREATE TABLE prices(name TEXT, amount REAL)",
+              "CREATE TABLE settings(key TEXT, value TEXT)", "PRAGMA user_version = 3"})
+            QSqlQuery(db).exec(QString::fromLatin1(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lookalike"));
     QByteArray damaged = fileBytes(store);
     damaged.replace(4096, 4096, QByteArray(4096, '\xff'));
     writeFileBytes(path("damaged.sqlite"), damaged);
 
-    for (const char* file : {"missing.sqlite", "text.sqlite", "other.sqlite", "damaged.sqlite"}) {
+    for (const char* file : {"missing.sqlite", "text.sqlite", "other.sqlite", "lookalike.sqlite", "damaged.sqlite"}) {
         const ToolRun run = merivoTool({QStringLiteral("restore"), path(file), QStringLiteral("--store"), store});
         EXPECT_EQ(run.exitCode, 2) << file;
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << file << ": " << run.err.toStdString();
         EXPECT_EQ(fileBytes(store), before) << file;
     }
     EXPECT_TRUE(backups(store, "*").isEmpty());
+    // Found in the store's place, it is named as not an archive rather than failing on a column.
+    const ToolRun exported = merivoTool({QStringLiteral("export"), QStringLiteral("--output"), path("out.json"),
+                                         QStringLiteral("--store"), path("lookalike.sqlite")});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.err.contains(QStringLiteral("not a Merivo archive"))) << exported.err.toStdString();
 }
 
 TEST_F(StoreCommands, RestoreReplacesTheStoreAfterABackupAndBackupCopiesIt) {

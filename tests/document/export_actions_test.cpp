@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace merivo;
@@ -74,6 +76,48 @@ TEST(ExportTexts, FileNamesReplaceSlashesOnly) {
     EXPECT_EQ(exportFileName(QStringLiteral("01/03.24"), QStringLiteral("jpg")), QStringLiteral("ponuda_01_03.24.jpg"));
     // The saver, not the name, deals with characters a file name cannot hold.
     EXPECT_EQ(exportFileName(QStringLiteral("7/1:2"), QStringLiteral("pdf")), QStringLiteral("ponuda_7_1:2.pdf"));
+}
+
+// A right-to-left override (U+202E) in a number would make "ponuda_1<RLO>fdp.exe.pdf" read as an
+// .exe; format characters never reach a file name.
+TEST(ExportTexts, FileNamesDropFormatCharacters) {
+    const struct {
+        const char16_t* number;
+        const char* name;
+    } cases[] = {
+        {u"1\u202Efdp.exe", "ponuda_1fdp.exe.pdf"},
+        {u"\u202A\u202B\u202C\u202D2", "ponuda_2.pdf"},
+        {u"3\u2066\u2067\u2068\u2069/4", "ponuda_3_4.pdf"},
+        {u"\u200B5\uFEFF\u00AD", "ponuda_5.pdf"},
+        {u"Šime\U000E0001", "ponuda_Šime.pdf"}, // a format character outside the first plane
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exportFileName(QString::fromUtf16(c.number), QStringLiteral("pdf")), QString::fromUtf8(c.name))
+            << c.name;
+}
+
+// A number of hundreds of characters gave a name no file system holds ("No such file or
+// directory"): the name is cut to exportStemLimit bytes before the extension, and numbers that
+// differ only past the cut keep names of their own.
+TEST(ExportTexts, LongNumbersGiveNamesTheDiskHoldsAndThatStayDistinct) {
+    const QString longAscii = QString(300, QLatin1Char('7'));
+    const QString longCroatian = QStringLiteral("č").repeated(150) + QStringLiteral("ž"); // 2 bytes each
+    QSet<QString> names;
+    const QStringList numbers{longAscii, longAscii + QLatin1Char('8'), longCroatian, longCroatian + QLatin1Char('8'),
+                              QStringLiteral("😀").repeated(80)};
+    for (const QString& number : numbers) {
+        const QString name = exportFileName(number, QStringLiteral("pdf"));
+        EXPECT_TRUE(name.endsWith(QLatin1String(".pdf")));
+        const QByteArray stem = name.chopped(4).toUtf8();
+        EXPECT_LE(stem.size(), exportStemLimit) << name.toStdString();
+        EXPECT_GE(stem.size(), exportStemLimit - 3) << name.toStdString(); // cut only to a whole character
+        EXPECT_EQ(QString::fromUtf8(stem).toUtf8(), stem) << "a character was split";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 5);
+    // A name that fits is left as it is.
+    const QString fits = QString(exportStemLimit - 7, QLatin1Char('1'));
+    EXPECT_EQ(exportFileName(fits, QStringLiteral("pdf")), QStringLiteral("ponuda_") + fits + QStringLiteral(".pdf"));
 }
 
 TEST(ExportTexts, FormEncodingKeepsSpacesAndCroatianLettersIntact) {

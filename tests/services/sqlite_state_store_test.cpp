@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using merivo::platform::OfferRow;
 using merivo::platform::PriceRow;
 using merivo::platform::StoreChanges;
@@ -788,4 +790,79 @@ TEST(SqliteStateStore, OneBackupADayAndTheLastFourteenAreKept) {
                   .value(0)
                   .value(0),
               QStringLiteral("ok"));
+}
+
+// Copies made before imports and restores: two in one second get two names, a killed copy's
+// partial file goes at the next one, they are the owner's alone, and the last fourteen are kept.
+TEST(SqliteStateStore, CopiesBeforeImportsNeverShareANameAndTheLastFourteenAreKept) {
+    StoreFile file;
+    SqliteStateStore store(file.path);
+    StoreChanges changes;
+    changes.settings = "{}";
+    ASSERT_TRUE(applied(store, changes));
+    QDateTime now(QDate(2024, 5, 1), QTime(8, 0));
+    store.setClock([&now] { return now; });
+    ASSERT_TRUE(QDir().mkpath(store.backupFolder()));
+    merivo::test::writeFileBytes(store.backupFolder() + QStringLiteral("/.merivo-before-import-x.sqlite.part"), "cut");
+    QStringList written;
+    for (int second = 0; second < 10; ++second) {
+        now = QDateTime(QDate(2024, 5, 1), QTime(8, 0, second));
+        for (int copy = 0; copy < 2; ++copy) { // two imports within one second
+            const auto backup = store.backUp(merivo::services::BackupOccasion::BeforeImport);
+            ASSERT_TRUE(backup.ok()) << backup.problem().description.toStdString();
+            written.append(QFileInfo(backup.value()).fileName());
+        }
+    }
+    EXPECT_EQ(QSet<QString>(written.begin(), written.end()).size(), 20);
+    const QStringList kept = QDir(store.backupFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList newest = written.mid(6);
+    EXPECT_EQ(QSet<QString>(kept.begin(), kept.end()), QSet<QString>(newest.begin(), newest.end()))
+        << kept.join(QLatin1Char(' ')).toStdString();
+    for (const QString& name : kept) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(store.backupFolder() + QLatin1Char('/') + name).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name.toStdString();
+    }
+    EXPECT_EQ(query(store.backupFolder() + QLatin1Char('/') + kept.last(), QStringLiteral("PRAGMA integrity_check"))
+                  .value(0)
+                  .value(0),
+              QStringLiteral("ok"));
+}
+
+// A reader (the tool's export, backup and `pdf --all`) creates nothing beside the store, not even
+// while the store's disk is full, and still sees what a program that has the store open wrote.
+TEST(SqliteStateStore, AReaderCreatesNothingBesideTheStore) {
+    StoreFile file;
+    {
+        SqliteStateStore writer(file.path);
+        StoreChanges changes;
+        changes.offers = {row(QStringLiteral("a"), 0, 0, R"({"number":"1"})")};
+        changes.settings = "{}";
+        ASSERT_TRUE(applied(writer, changes));
+    }
+    const QString folder = QFileInfo(file.path).absolutePath();
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(before, QStringList{QStringLiteral("merivo.sqlite")});
+    {
+        SqliteStateStore reader(file.path, SqliteStateStore::Access::ReadOnly);
+        const auto loaded = reader.load();
+        ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
+        EXPECT_EQ(loaded.value().offers.size(), 1);
+        EXPECT_TRUE(reader.copyTo(file.dir.filePath(QStringLiteral("copy.sqlite"))).ok());
+        StoreChanges change;
+        change.settings = "{}";
+        EXPECT_FALSE(reader.apply(change).ok());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+    // A program has the store open and wrote an offer that is still only in its journal.
+    SqliteStateStore program(file.path);
+    StoreChanges second;
+    second.offers = {row(QStringLiteral("b"), 1, 0, R"({"number":"2"})")};
+    ASSERT_TRUE(applied(program, second));
+    ASSERT_TRUE(QFile::exists(file.path + QStringLiteral("-wal")));
+    SqliteStateStore reader(file.path, SqliteStateStore::Access::ReadOnly);
+    const auto loaded = reader.load();
+    ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
+    EXPECT_EQ(loaded.value().offers.size(), 2);
 }
