@@ -6,6 +6,7 @@
 #include "core/company_settings.h"
 #include "core/offer.h"
 #include "layout/decode_ahead.h"
+#include "layout/file_identity.h"
 #include "layout/photo_renditions.h"
 #include "layout/rendition_file.h"
 #include "offer_document.h"
@@ -25,10 +26,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace merivo;
@@ -81,7 +84,20 @@ protected:
         save(patterned(QSize(1000, 750), QImage::Format_RGB32, 8), path("after.bmp"), "BMP");
         for (int i = 0; i < 3; ++i)
             QFile::copy(path("before.bmp"), path(QStringLiteral("changing_%1.bmp").arg(i)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        // The kernel stamps a file's status change itself (setting its times stamps it anew), so
+        // the photos are waited for until the program's own rule takes every one as settled.
+        const QFileInfoList photos = QDir(folder->path()).entryInfoList(QDir::Files);
+        const auto settled = [&photos] {
+            const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+            return std::none_of(photos.cbegin(), photos.cend(), [nowNs](const QFileInfo& photo) {
+                const std::optional<FileIdentity> identity = fileIdentity(photo.filePath());
+                return !identity || mayStillChangeUnseen(*identity, nowNs);
+            });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!settled() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(settled());
     }
     static void TearDownTestSuite() { folder.reset(); }
 

@@ -266,10 +266,21 @@ TEST_F(ArchiveSearchTest, FiltersCombineWithTheSearchAndKeepTheOrder) {
 
 TEST_F(ArchiveSearchTest, MatchesAreHighlightedOnTheCards) {
     ArchivePage* page = open();
-    page->listView()->resize(800, 600);
-    const auto highlighted = [page] {
-        QTest::qWait(50); // the list lays out its rows again after a search
-        const QImage image = page->listView()->viewport()->grab().toImage();
+    QListView* list = page->listView();
+    list->resize(800, 600);
+    const auto highlighted = [list] {
+        // The list lays out its rows again after a search; the cards are read once every row has
+        // its place again.
+        const auto laidOut = [list] {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (list->visualRect(list->model()->index(row, 0)).isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        list->doItemsLayout();
+        EXPECT_TRUE(QTest::qWaitFor(laidOut));
+        const QImage image = list->viewport()->grab().toImage();
         int count = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)

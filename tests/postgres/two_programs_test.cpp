@@ -62,11 +62,40 @@ struct Program {
     PriceList prices;
 };
 
+// What a program heard of the server's announcements, the tables named in them. The test's own
+// probes are kept apart: the first that arrives tells that the program listens, and later ones may
+// still be on their way.
+struct Heard {
+    static constexpr QLatin1StringView probe{"listening probe"};
+    QStringList tables;
+    bool probed = false;
+
+    std::function<void(const QString&)> listener() {
+        return [this](const QString& table) {
+            if (table == probe)
+                probed = true;
+            else
+                tables.append(table);
+        };
+    }
+};
+
 class TwoPrograms : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = std::make_unique<PostgresTestServer>(); }
     static void TearDownTestSuite() { server.reset(); }
     void SetUp() override { address = server->address(server->createDatabase(QStringLiteral("two"))); }
+
+    // Whether the program that fills `heard` hears the server's announcements by now: a probe is
+    // announced again and again until one arrives.
+    bool listening(const Heard& heard) const {
+        return QTest::qWaitFor(
+            [&] {
+                server->superuserSql(QStringLiteral("NOTIFY merivo_changes, '%1'").arg(Heard::probe), address.database);
+                return QTest::qWaitFor([&] { return heard.probed; }, 200);
+            },
+            15000);
+    }
 
     // The stored offers as a third program reads them.
     QStringList stored() const { return describe(Program(address).offers); }
@@ -172,8 +201,8 @@ TEST_F(TwoPrograms, AColleaguesSaveReachesTheOtherProgramsListButNotItsOpenEdito
     Program ana(address);
     Program marko(address);
     QObject receiver;
-    QStringList heard;
-    marko.storage.watchForChanges(&receiver, [&heard](const QString& table) { heard.append(table); });
+    Heard heard;
+    marko.storage.watchForChanges(&receiver, heard.listener());
     // Marko's program takes what it hears into its list, as the home screen does.
     const auto takeOver = [&](const QList<OfferPtr>& open) {
         const StateStorage::Refreshed refreshed = waitFor(marko.storage.refresh(QStringLiteral("offers")));
@@ -183,14 +212,15 @@ TEST_F(TwoPrograms, AColleaguesSaveReachesTheOtherProgramsListButNotItsOpenEdito
         ASSERT_TRUE(adopted);
         marko.offers = adopted->offers;
     };
-    QTest::qWait(300); // the listener is connected
+    ASSERT_TRUE(listening(heard));
 
     const OfferPtr openHere = marko.offers[1]; // "01/12.26 a", open in Marko's editor
     ASSERT_FALSE(waitFor(ana.storage.offerAdded(offer(QStringLiteral("03/12.26"), QStringLiteral("c")))).failure);
     ASSERT_FALSE(waitFor(ana.storage.offerReplaced(ana.offers[1], withClient(ana.offers[1], u"Ana's"_s))).failure);
     ASSERT_FALSE(waitFor(ana.storage.offerDeleted(ana.offers[0])).failure);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 3; }, 10000)) << "announcements heard: " << heard.size();
-    EXPECT_TRUE(heard.contains(u"offers"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.tables.size() >= 3; }, 10000))
+        << "announcements heard: " << heard.tables.size();
+    EXPECT_TRUE(heard.tables.contains(u"offers"_s));
     takeOver({openHere});
     EXPECT_EQ(describe(marko.offers), (QStringList{u"03/12.26 c"_s, u"01/12.26 a"_s}));
     EXPECT_EQ(marko.offers[1], openHere) << "the open offer is left as the editor has it";
@@ -220,16 +250,15 @@ TEST_F(TwoPrograms, AColleaguesSaveReachesTheOtherProgramsListButNotItsOpenEdito
 TEST_F(TwoPrograms, TheListenerComesBackWithTheServer) {
     Program marko(address);
     QObject receiver;
-    QStringList heard;
-    marko.storage.watchForChanges(&receiver, [&heard](const QString& table) { heard.append(table); });
-    QTest::qWait(300);
+    Heard heard;
+    marko.storage.watchForChanges(&receiver, heard.listener());
+    ASSERT_TRUE(listening(heard));
     server->stop("immediate");
-    QTest::qWait(2500);
     server->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains(QString()); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.tables.contains(QString()); }, 15000));
     Program ana(address);
     ASSERT_FALSE(waitFor(ana.storage.offerAdded(offer(QStringLiteral("01/12.26"), QStringLiteral("a")))).failure);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains(u"offers"_s); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.tables.contains(u"offers"_s); }, 10000));
 }
 
 QStringList describe(const PriceList& prices) {

@@ -11,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <csignal>
 
@@ -44,14 +43,23 @@ TEST(StoreCrash, EveryCommittedSaveSurvivesAKill) {
         QProcess writer;
         writer.start(merivo::test::buildPath("store_crash_writer"), {path});
         ASSERT_TRUE(writer.waitForStarted());
-        // Let it get going, then kill it wherever it is.
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
-        QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(20, 200)));
+        // Killed once it has reported a random number of further saves, wherever it is in the next.
+        const qint64 target = reported + QRandomGenerator::global()->bounded(2, 40);
+        QByteArray output;
+        const auto lastReported = [&output] {
+            const qsizetype end = output.lastIndexOf('\n');
+            if (end < 0)
+                return qint64{0};
+            return output.left(end).mid(output.lastIndexOf('\n', end - 1) + 1).toLongLong();
+        };
+        while (lastReported() < target) {
+            ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
+            output += writer.readAllStandardOutput();
+        }
         ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
         ASSERT_TRUE(writer.waitForFinished(10000));
-        const QList<QByteArray> lines = writer.readAllStandardOutput().trimmed().split('\n');
-        ASSERT_FALSE(lines.isEmpty());
-        reported = lines.last().toLongLong();
+        output += writer.readAllStandardOutput();
+        reported = lastReported();
 
         ASSERT_EQ(integrity(path), QStringLiteral("ok")) << "round " << round;
         merivo::services::SqliteStateStore store(path);

@@ -195,5 +195,6 @@ TEST_F(DatabaseSectionTest, WhileTestingTheButtonWaitsAndAClosedScreenIsLeftAlon
     delete navigator; // the screen closes while the server is still being asked
     navigator = nullptr;
     service.held.release();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.held.waiting(); }));
+    QTest::qWait(0); // what the finished call hands on runs, and must not reach the closed screen
 }

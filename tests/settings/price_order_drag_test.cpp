@@ -44,7 +44,18 @@ TEST(PriceOrderDrag, DroppedRowTakesItsNewPlace) {
         auto* page = new PriceOrderPage(priceEntries({u"A"_s, u"B"_s, u"C"_s}));
         QCoro::Task<std::optional<PriceList>> outcome = navigator.push<PriceList>(page);
         QListView* list = page->listView();
-        QTest::qWait(50); // let the new screen lay out
+        // The new screen is laid out once it fills the navigator and shows every row whole.
+        const auto laidOut = [&] {
+            if (!page->isVisible() || page->geometry() != navigator.contentsRect())
+                return false;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QRect shown = list->visualRect(list->model()->index(row, 0));
+                if (shown.isEmpty() || !list->viewport()->rect().contains(shown))
+                    return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(laidOut)) << c.what;
 
         QWidget* viewport = list->viewport();
         QWindow* window = viewport->window()->windowHandle();
