@@ -3,6 +3,7 @@
 #include "server_connection.h"
 
 #include "platform/price_row_writes.h"
+#include "platform/sql/offer_rows.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -18,25 +19,9 @@ namespace {
 // same number at once. Merivo's own key; migrations use another.
 constexpr qint64 numberingLockKey = 0x4D657269766F02; // "Merivo" 2
 
-const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
-                                 "grand_total, status";
-
-platform::OfferRow offerRowAt(const QSqlQuery& query) {
-    platform::OfferRow row;
-    row.id = query.value(0).toString();
-    row.position = query.value(1).toLongLong();
-    row.revision = query.value(2).toLongLong();
-    row.changedAt = query.value(3).toDateTime().toUTC();
-    row.columns.number = query.value(4).toString();
-    row.columns.date = query.value(5).toString();
-    row.columns.time = query.value(6).toString();
-    row.columns.client = query.value(7).toString();
-    row.columns.object = query.value(8).toString();
-    row.columns.currency = query.value(9).toString();
-    row.columns.grandTotal = query.value(10).toDouble();
-    row.columns.status = query.value(11).toString();
-    return row;
-}
+using platform::sql::offerColumnCount;
+using platform::sql::offerColumns;
+using platform::sql::offerRowAt;
 
 QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     QSqlQuery query(db);
@@ -50,7 +35,7 @@ QList<platform::OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     while (query.next()) {
         rows.append(offerRowAt(query));
         if (withJson)
-            rows.last().json = query.value(12).toString().toUtf8();
+            rows.last().json = query.value(offerColumnCount).toString().toUtf8();
     }
     return rows;
 }
@@ -67,8 +52,8 @@ Conflict conflictFor(QSqlDatabase& db, const QString& id) {
     Conflict conflict{id, std::nullopt, QString()};
     if (query.next()) {
         conflict.stored = offerRowAt(query);
-        conflict.stored->json = query.value(12).toString().toUtf8();
-        conflict.by = query.value(13).toString();
+        conflict.stored->json = query.value(offerColumnCount).toString().toUtf8();
+        conflict.by = query.value(offerColumnCount + 1).toString();
     }
     return conflict;
 }
@@ -89,25 +74,9 @@ void settleNumber(QSqlDatabase& db, const platform::OfferRow& row, bool& locked)
         throw NumberTaken{row.id, row.columns.number};
 }
 
-// An empty text, never NULL: the columns are NOT NULL and a null QString binds as NULL.
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 void bindColumns(QSqlQuery& query, const platform::OfferRow& row, const QString& author) {
-    query.bindValue(QStringLiteral(":id"), row.id);
-    query.bindValue(QStringLiteral(":position"), row.position);
-    query.bindValue(QStringLiteral(":revision"), row.revision);
+    platform::sql::bindOfferRow(query, row);
     query.bindValue(QStringLiteral(":changed_by"), author);
-    query.bindValue(QStringLiteral(":number"), text(row.columns.number));
-    query.bindValue(QStringLiteral(":date"), text(row.columns.date));
-    query.bindValue(QStringLiteral(":time"), text(row.columns.time));
-    query.bindValue(QStringLiteral(":client"), text(row.columns.client));
-    query.bindValue(QStringLiteral(":object"), text(row.columns.object));
-    query.bindValue(QStringLiteral(":currency"), text(row.columns.currency));
-    query.bindValue(QStringLiteral(":grand_total"), row.columns.grandTotal);
-    query.bindValue(QStringLiteral(":status"), text(row.columns.status));
-    query.bindValue(QStringLiteral(":json"), QString::fromUtf8(row.json));
 }
 
 // A write whose commit was cut off by a lost connection may have been kept after all; when it is
@@ -276,7 +245,7 @@ QList<platform::OfferRow> readOffers(QSqlDatabase& db, const QStringList& ids) {
         runStatement(query);
         if (query.next()) {
             rows.append(offerRowAt(query));
-            rows.last().json = query.value(12).toString().toUtf8();
+            rows.last().json = query.value(offerColumnCount).toString().toUtf8();
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.position < b.position; });

@@ -1,6 +1,8 @@
 #include "sqlite_state_store.h"
 
 #include "sqlite_statements.h"
+
+#include "platform/sql/offer_rows.h"
 #include "store_backups.h"
 
 #include <QDir>
@@ -20,9 +22,9 @@ using platform::OfferRow;
 using platform::StoredRecords;
 using platform::StoreProblem;
 using platform::StoreResult;
+using platform::sql::offerColumns;
+using platform::sql::offerRowAt;
 using sqlite::Conflict;
-using sqlite::offerColumns;
-using sqlite::offerRowAt;
 using sqlite::SqlFailure;
 
 namespace {
@@ -58,7 +60,7 @@ QList<OfferRow> readOffers(QSqlDatabase& db, bool withJson) {
     while (query.next()) {
         rows.append(offerRowAt(query));
         if (withJson)
-            rows.last().json = query.value(12).toByteArray();
+            rows.last().json = query.value(platform::sql::offerColumnCount).toByteArray();
     }
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "sqlite_statements.h"
 
 #include "platform/price_row_writes.h"
+#include "platform/sql/offer_rows.h"
 #include "sqlite_state_store.h"
 
 #include <QSet>
@@ -14,6 +15,9 @@
 namespace merivo::services::sqlite {
 
 using platform::OfferRow;
+using platform::sql::offerColumns;
+using platform::sql::offerRowAt;
+using platform::sql::text;
 
 QString describe(const QSqlError& error) {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -176,26 +180,6 @@ FileLayout layoutOf(QSqlDatabase& db) {
     return holdsOurColumns(db, version, tables) ? FileLayout::Rows : FileLayout::Foreign;
 }
 
-const char* const offerColumns = "id, position, revision, changed_at, number, date, time, client, object, currency, "
-                                 "grand_total, status";
-
-OfferRow offerRowAt(const QSqlQuery& query) {
-    OfferRow row;
-    row.id = query.value(0).toString();
-    row.position = query.value(1).toLongLong();
-    row.revision = query.value(2).toLongLong();
-    row.changedAt = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
-    row.columns.number = query.value(4).toString();
-    row.columns.date = query.value(5).toString();
-    row.columns.time = query.value(6).toString();
-    row.columns.client = query.value(7).toString();
-    row.columns.object = query.value(8).toString();
-    row.columns.currency = query.value(9).toString();
-    row.columns.grandTotal = query.value(10).toDouble();
-    row.columns.status = query.value(11).toString();
-    return row;
-}
-
 namespace {
 
 using platform::StoreProblem;
@@ -212,7 +196,7 @@ Conflict conflictFor(QSqlDatabase& db, const OfferRow& written) {
     if (query.next()) {
         problem.description = QStringLiteral("the offer was changed meanwhile");
         problem.storedOffer = offerRowAt(query);
-        problem.storedOffer->json = query.value(12).toByteArray();
+        problem.storedOffer->json = query.value(platform::sql::offerColumnCount).toByteArray();
     }
     return {problem};
 }
@@ -232,25 +216,9 @@ void checkNumberIsFree(QSqlDatabase& db, const OfferRow& row) {
     throw Conflict{problem};
 }
 
-// Qt binds a null text as NULL; an empty column is stored as an empty text.
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 void bindColumns(QSqlQuery& query, const OfferRow& row, const QString& changedAt) {
-    query.bindValue(QStringLiteral(":id"), row.id);
-    query.bindValue(QStringLiteral(":position"), row.position);
-    query.bindValue(QStringLiteral(":revision"), row.revision);
+    platform::sql::bindOfferRow(query, row);
     query.bindValue(QStringLiteral(":changed_at"), changedAt);
-    query.bindValue(QStringLiteral(":number"), text(row.columns.number));
-    query.bindValue(QStringLiteral(":date"), text(row.columns.date));
-    query.bindValue(QStringLiteral(":time"), text(row.columns.time));
-    query.bindValue(QStringLiteral(":client"), text(row.columns.client));
-    query.bindValue(QStringLiteral(":object"), text(row.columns.object));
-    query.bindValue(QStringLiteral(":currency"), text(row.columns.currency));
-    query.bindValue(QStringLiteral(":grand_total"), row.columns.grandTotal);
-    query.bindValue(QStringLiteral(":status"), text(row.columns.status));
-    query.bindValue(QStringLiteral(":json"), text(QString::fromUtf8(row.json)));
 }
 
 void writeOffers(QSqlDatabase& db, const QList<OfferRow>& rows, const QString& changedAt, bool checkNumbers) {

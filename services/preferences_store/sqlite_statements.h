@@ -25,10 +25,6 @@ struct Conflict {
     platform::StoreProblem problem;
 };
 
-// The columns an offer row is read with, in the order offerRowAt takes them.
-extern const char* const offerColumns;
-platform::OfferRow offerRowAt(const QSqlQuery& query);
-
 QString describe(const QSqlError& error);
 SqlFailure failureOf(const QSqlError& error);
 
