@@ -2,6 +2,7 @@
 
 #include "platform/state_store.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,8 +17,9 @@
 namespace merivo::test {
 
 // An in-memory store that keeps rows as a real one does (revisions checked, the price list merged
-// with the stored one as the change asks, one change applied whole or not at all). It counts writes, keeps every change
-// it applied, and can be told to fail.
+// with the stored one as the change asks, one change applied whole or not at all); the contract
+// suite (tests/postgres/store_contract_test.cpp) runs the same cases on it as on the real stores.
+// It counts writes, keeps every change it applied, and can be told to fail.
 class FakeStateStore final : public platform::StateStore {
 public:
     platform::StoreResult<platform::StoredRecords> load() override {
@@ -38,6 +40,8 @@ public:
 
     platform::StoreResult<QList<platform::OfferRow>> loadOfferColumns() override {
         QMutexLocker lock(&m_mutex);
+        if (!m_readFailure.isEmpty())
+            return platform::StoreProblem{m_readFailureKind, m_readFailure};
         QList<platform::OfferRow> rows = sortedOffers();
         for (platform::OfferRow& row : rows)
             row.json.clear();
@@ -47,7 +51,7 @@ public:
     platform::StoreResult<platform::StoredRecords> loadOverview() override {
         QMutexLocker lock(&m_mutex);
         if (!m_readFailure.isEmpty())
-            return platform::StoreProblem{platform::StoreProblem::Kind::Unreadable, m_readFailure};
+            return platform::StoreProblem{m_readFailureKind, m_readFailure};
         platform::StoredRecords records;
         if (m_legacy) {
             records.legacy.emplace();
@@ -67,11 +71,13 @@ public:
             return platform::StoreProblem{m_writeFailureKind, m_writeFailure};
         if (m_legacy && !changes.completesMigration)
             return platform::StoreProblem{platform::StoreProblem::Kind::WriteRefused, QStringLiteral("not migrated")};
+        // Worked on copies and kept only once the whole change is accepted.
         QHash<QString, platform::OfferRow> offers = m_offers;
+        QStringList setAside = m_setAside;
         for (const platform::SetAsideEntry& entry : changes.setAside) {
             const QString kept = entry.key + QLatin1Char('\n') + entry.text;
-            if (!m_setAside.contains(kept))
-                m_setAside.append(kept);
+            if (!setAside.contains(kept))
+                setAside.append(kept);
             offers.remove(entry.offerId);
         }
         for (const QString& id : changes.deletedOffers)
@@ -95,9 +101,11 @@ public:
                 return taken;
             }
             ++row.revision;
+            row.changedAt = QDateTime::currentDateTimeUtc();
             offers.insert(row.id, row);
         }
         m_offers = offers;
+        m_setAside = setAside;
         if (changes.prices)
             m_prices = changes.pricesOverStored ? changes.pricesOverStored(m_prices) : *changes.prices;
         if (changes.settings)
@@ -244,7 +252,11 @@ private:
     }
     QList<platform::OfferRow> sortedOffers() const {
         QList<platform::OfferRow> rows = m_offers.values();
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+        // Rows at one position in the order of their keys, as the file store reads them, not in
+        // the hash's order of the moment.
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.position != b.position ? a.position < b.position : a.id < b.id;
+        });
         return rows;
     }
 

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -87,13 +86,10 @@ std::unique_ptr<PostgresTestServer> PostgresStore::server;
 
 } // namespace
 
+// The rows' rules are every store's (store_contract_test); here a program started later, which
+// finds the tables made, reads what the first one wrote.
 TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
     auto store = program();
-    const auto empty = store->load();
-    ASSERT_TRUE(empty.ok()) << empty.problem().description.toStdString();
-    EXPECT_TRUE(empty.value().offers.isEmpty());
-    EXPECT_FALSE(empty.value().settings.has_value());
-
     OfferRow first = offer(QStringLiteral("01/12.26"), QStringLiteral("Šime Čačić"), 0);
     OfferRow second = offer(QStringLiteral("02/12.26"), QStringLiteral("Zoë"), -1);
     StoreChanges changes = writing({first, second});
@@ -108,28 +104,12 @@ TEST_F(PostgresStore, WhatIsWrittenComesBackInListOrderByteForByte) {
     EXPECT_EQ(loaded.value().offers[0].id, second.id);
     EXPECT_EQ(loaded.value().offers[0].json, second.json);
     EXPECT_EQ(loaded.value().offers[1].json, first.json);
-    EXPECT_EQ(loaded.value().offers[1].revision, 1);
-    EXPECT_EQ(loaded.value().offers[1].columns.client, QStringLiteral("Šime Čačić"));
-    EXPECT_DOUBLE_EQ(loaded.value().offers[1].columns.grandTotal, 125.5);
     EXPECT_EQ(loaded.value().prices, *changes.prices);
     EXPECT_EQ(loaded.value().settings, changes.settings);
-
-    const auto columns = program()->loadOfferColumns();
-    ASSERT_TRUE(columns.ok());
-    EXPECT_EQ(columns.value().size(), 2);
-    EXPECT_TRUE(columns.value()[0].json.isEmpty());
-    EXPECT_EQ(columns.value()[0].columns.number, QStringLiteral("02/12.26"));
-
-    // The overview: everything but the offers' JSON forms.
-    const auto overview = program()->loadOverview();
-    ASSERT_TRUE(overview.ok());
-    ASSERT_EQ(overview.value().offers.size(), 2);
-    EXPECT_TRUE(overview.value().offers[0].json.isEmpty() && overview.value().offers[1].json.isEmpty());
-    EXPECT_EQ(overview.value().offers[1].columns.client, QStringLiteral("Šime Čačić"));
-    EXPECT_EQ(overview.value().prices, loaded.value().prices);
-    EXPECT_EQ(overview.value().settings, changes.settings);
 }
 
+// An offer changed or deleted meanwhile is refused as every store refuses it (store_contract_test);
+// the server also names the colleague who changed it, and the user's "overwrite" goes through.
 TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {
     auto ana = program();
     auto marko = program();
@@ -143,43 +123,17 @@ TEST_F(PostgresStore, AColleaguesChangeIsNeverOverwrittenSilently) {
 
     OfferRow markosEdit = shared;
     markosEdit.json = "{\"number\":\"01/12.26\",\"client\":\"Marko's edit\"}";
-    StoreChanges markosChanges = writing({markosEdit});
-    markosChanges.settings = QByteArray("{\"name\":\"Marko\"}"); // not kept either: one transaction
-    const auto refused = marko->apply(markosChanges);
+    const auto refused = marko->apply(writing({markosEdit}));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
     EXPECT_TRUE(refused.problem().description.contains(ana->author())) << refused.problem().description.toStdString();
-    // What the user is offered to keep instead: Ana's row as stored now, and who wrote it.
-    EXPECT_EQ(refused.problem().offerId, shared.id);
     EXPECT_EQ(refused.problem().changedBy, ana->author());
-    ASSERT_TRUE(refused.problem().storedOffer);
-    EXPECT_EQ(refused.problem().storedOffer->json, anasEdit.json);
-    EXPECT_EQ(refused.problem().storedOffer->revision, 2);
-
-    const auto stored = marko->load();
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value().offers.constFirst().json, anasEdit.json);
-    EXPECT_EQ(stored.value().offers.constFirst().revision, 2);
-    EXPECT_FALSE(stored.value().settings.has_value());
 
     // "Overwrite": Marko saves over the revision he has now seen.
     markosEdit.revision = 2;
     ASSERT_TRUE(marko->apply(writing({markosEdit})).ok());
-    // Deleted by Ana meanwhile: Marko's next save is refused as such, and comes back as a new offer.
-    StoreChanges deletion;
-    deletion.deletedOffers = {shared.id};
-    ASSERT_TRUE(ana->apply(deletion).ok());
-    markosEdit.revision = 3;
-    const auto gone = marko->apply(writing({markosEdit}));
-    ASSERT_FALSE(gone.ok());
-    EXPECT_EQ(gone.problem().kind, StoreProblem::Kind::Conflict);
-    EXPECT_TRUE(gone.problem().description.contains(QStringLiteral("deleted")));
-    EXPECT_FALSE(gone.problem().storedOffer);
-    OfferRow savedAgain = markosEdit;
-    savedAgain.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    savedAgain.revision = 0;
-    ASSERT_TRUE(marko->apply(writing({savedAgain})).ok());
     EXPECT_EQ(ana->load().value().offers.constFirst().json, markosEdit.json);
+    EXPECT_EQ(ana->load().value().offers.constFirst().revision, 3);
 }
 
 TEST_F(PostgresStore, ANumberIsSettledOnceAcrossEveryoneSavingAtOnce) {

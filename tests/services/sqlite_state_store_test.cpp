@@ -88,6 +88,9 @@ TEST(SqliteStateStore, AStoreNeverWrittenReadsEmptyAndLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(file.path));
 }
 
+// What the file adds to the rules every store keeps (store_contract_test): the rows are there for
+// the next program that opens it, reading the overview writes nothing (not even the day's backup),
+// and the file is in the current layout with a write-ahead journal.
 TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
     StoreFile file;
     {
@@ -101,36 +104,17 @@ TEST(SqliteStateStore, RowsComeBackInListOrderWithTheirExactTexts) {
         ASSERT_TRUE(applied(store, changes));
     }
     SqliteStateStore reopened(file.path);
-    // The overview: everything but the offers' JSON, and nothing written (no daily backup yet).
     const auto overview = reopened.loadOverview();
     ASSERT_TRUE(overview.ok()) << overview.problem().description.toStdString();
     ASSERT_EQ(overview.value().offers.size(), 2);
-    EXPECT_EQ(overview.value().offers[0].id, QStringLiteral("a"));
-    EXPECT_EQ(overview.value().offers[1].columns.number, QStringLiteral("b"));
-    EXPECT_EQ(overview.value().offers[1].revision, 1);
-    EXPECT_TRUE(overview.value().offers[0].json.isEmpty() && overview.value().offers[1].json.isEmpty());
-    const QList<PriceRow> prices{{QStringLiteral("p1"), R"({"name":"Fuga"})"},
-                                 {QStringLiteral("p0"), R"({"name":"Ljepilo"})"}};
-    EXPECT_EQ(overview.value().prices, prices);
-    EXPECT_EQ(overview.value().settings, QByteArray(R"({"name":"Obrt"})"));
+    EXPECT_EQ(overview.value().prices.size(), 2);
     EXPECT_FALSE(QDir(reopened.backupFolder()).exists());
 
     const auto loaded = reopened.load();
     ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
     ASSERT_EQ(loaded.value().offers.size(), 2);
-    EXPECT_EQ(loaded.value().offers[0].id, QStringLiteral("a"));
     EXPECT_EQ(loaded.value().offers[0].json, QByteArray(R"({"number":"Šljunak"})"));
-    EXPECT_EQ(loaded.value().offers[1].json, QByteArray(R"({"number":"02/05.24","vatPercent":25.0})"));
-    EXPECT_EQ(loaded.value().offers[1].revision, 1);
-    EXPECT_EQ(loaded.value().offers[1].columns.grandTotal, 12.5);
-    EXPECT_TRUE(loaded.value().offers[1].changedAt.isValid());
-    EXPECT_EQ(loaded.value().prices, prices);
     EXPECT_EQ(loaded.value().settings, QByteArray(R"({"name":"Obrt"})"));
-
-    const auto columns = reopened.loadOfferColumns();
-    ASSERT_TRUE(columns.ok());
-    EXPECT_EQ(columns.value()[1].columns.number, QStringLiteral("b"));
-    EXPECT_TRUE(columns.value()[1].json.isEmpty());
 
     EXPECT_EQ(query(file.path, QStringLiteral("PRAGMA user_version")).value(0).value(0).toInt(),
               SqliteStateStore::schemaVersion);
@@ -196,6 +180,8 @@ TEST(SqliteStateStore, TheListIsReadFromAnIndexAlone) {
     EXPECT_EQ(store.loadOverview().value().offers.size(), 2);
 }
 
+// The conflicts and numbers taken are the rules every store keeps (store_contract_test); here a
+// write the file itself refuses half-way, with SQLite's own words.
 TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     StoreFile file;
     SqliteStateStore store(file.path);
@@ -203,32 +189,6 @@ TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     first.offers = {row(QStringLiteral("a"), 0, 0, "{}"), row(QStringLiteral("b"), 1, 0, "{}")};
     first.settings = "{}";
     ASSERT_TRUE(applied(store, first));
-
-    StoreChanges stale;
-    stale.offers = {row(QStringLiteral("a"), 0, 1, R"({"new":1})"), row(QStringLiteral("b"), 1, 7, R"({"new":1})")};
-    stale.settings = R"({"new":1})";
-    const auto refused = store.apply(stale);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.problem().kind, StoreProblem::Kind::Conflict);
-    // The refused row as it is stored, for the user to choose between the two.
-    EXPECT_EQ(refused.problem().offerId, QStringLiteral("b"));
-    ASSERT_TRUE(refused.problem().storedOffer);
-    EXPECT_EQ(refused.problem().storedOffer->revision, 1);
-    EXPECT_EQ(refused.problem().storedOffer->json, QByteArray("{}"));
-
-    // A new offer under a number another offer holds.
-    StoreChanges sameNumber;
-    sameNumber.offers = {row(QStringLiteral("c"), 2, 0, "{}")};
-    sameNumber.offers[0].columns.number = QStringLiteral("b");
-    const auto taken = store.apply(sameNumber);
-    ASSERT_FALSE(taken.ok());
-    EXPECT_EQ(taken.problem().kind, StoreProblem::Kind::NumberTaken);
-    EXPECT_EQ(taken.problem().offerId, QStringLiteral("c"));
-
-    StoreChanges duplicate;
-    duplicate.offers = {row(QStringLiteral("a"), 5, 0, R"({"new":1})")};
-    ASSERT_FALSE(store.apply(duplicate).ok());
-    EXPECT_EQ(store.apply(duplicate).problem().kind, StoreProblem::Kind::Conflict);
 
     // A trigger makes the settings write fail, as a full disk would.
     query(file.path, QStringLiteral("CREATE TRIGGER full BEFORE UPDATE ON settings BEGIN "
@@ -252,8 +212,8 @@ TEST(SqliteStateStore, ARefusedChangeLeavesEverythingAsItWas) {
     EXPECT_EQ(loaded.value().settings, QByteArray("{}"));
 }
 
-// The price list is kept by id: a write names the whole list, entries not in it go, the others
-// take their places in it; a store asks `pricesOverStored` what to write over the stored list.
+// The price list is kept by id in the order written (store_contract_test); in the file each entry
+// holds its place in the list, counted from 0.
 TEST(SqliteStateStore, PricesAreKeptByIdInTheOrderWritten) {
     StoreFile file;
     SqliteStateStore store(file.path);
@@ -266,18 +226,6 @@ TEST(SqliteStateStore, PricesAreKeptByIdInTheOrderWritten) {
     EXPECT_EQ(store.load().value().prices, *second.prices);
     EXPECT_EQ(query(file.path, QStringLiteral("SELECT id, position FROM prices ORDER BY position")),
               (QList<QVariantList>{{QStringLiteral("c"), 0}, {QStringLiteral("a"), 1}}));
-
-    StoreChanges merged;
-    merged.prices = QList<PriceRow>{};
-    QList<PriceRow> seen;
-    merged.pricesOverStored = [&seen](const QList<PriceRow>& stored) {
-        seen = stored;
-        return QList<PriceRow>{stored.last(), {QStringLiteral("d"), "[3]"}};
-    };
-    ASSERT_TRUE(applied(store, merged));
-    EXPECT_EQ(seen, *second.prices);
-    EXPECT_EQ(store.load().value().prices,
-              (QList<PriceRow>{{QStringLiteral("a"), "[0]"}, {QStringLiteral("d"), "[3]"}}));
 }
 
 // A file of version 2 kept its price entries by their place. It reads with ids, and the first write
