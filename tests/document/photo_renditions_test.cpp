@@ -363,12 +363,55 @@ TEST_F(Photos, TheFolderKeepsTheRenditionsUsedLastWithinItsBound) {
     };
     lastUsed(files[0], 2);
     lastUsed(files[1], 1);
-    // The older one used again, then a third photo passes the bound: the one used least recently goes.
-    EXPECT_TRUE(decodeImageFile(photos[0], frame, pixelsPerPoint, AppLanguage::en, &renditions).kept);
-    decodeImageFile(photos[2], frame, pixelsPerPoint, AppLanguage::en, &renditions);
+    // In the next document the older one is used again, then a third photo passes the bound: the one
+    // used least recently goes.
+    const PhotoRenditions nextDocument(folder, 2 * 660 * 495 * 4 + 100'000);
+    EXPECT_TRUE(decodeImageFile(photos[0], frame, pixelsPerPoint, AppLanguage::en, &nextDocument).kept);
+    decodeImageFile(photos[2], frame, pixelsPerPoint, AppLanguage::en, &nextDocument);
     EXPECT_TRUE(QFile::exists(files[0]));
     EXPECT_FALSE(QFile::exists(files[1]));
     EXPECT_TRUE(QFile::exists(files[2]));
+}
+
+// A document with more photos than the folder holds keeps its first ones and leaves the rest, so
+// that building it again reads those back; evicting its own first photos for its last ones would
+// leave the next build nothing to read.
+TEST_F(Photos, ADocumentLargerThanTheBoundKeepsItsFirstPhotosForItsNextBuild) {
+    const QString folder = cacheHome.filePath(QStringLiteral("photos"));
+    const QStringList photos{path("colour.jpg"), path("profiled.jpg"), path("before.bmp"), path("after.bmp"),
+                             path("translucent.png")};
+    const qint64 bound = 2 * 660 * 495 * 4 + 100'000; // room for two of them
+    const auto build = [&](const PhotoRenditions& document) {
+        std::vector<bool> kept;
+        for (const QString& photo : photos)
+            kept.push_back(decodeImageFile(photo, frame, pixelsPerPoint, AppLanguage::en, &document).kept);
+        return kept;
+    };
+    std::vector<QString> files;
+    for (const QString& photo : photos)
+        files.push_back(PhotoRenditions(folder).lookUp(photo, frame, pixelsPerPoint)->file);
+    const auto present = [&] {
+        std::vector<bool> exists(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            exists[i] = QFile::exists(files[i]);
+        return exists;
+    };
+    const std::vector<bool> firstTwo{true, true, false, false, false};
+
+    EXPECT_EQ(build(PhotoRenditions(folder, bound)), std::vector<bool>(photos.size(), false));
+    EXPECT_EQ(present(), firstTwo) << "the first photos stay; the rest are not kept";
+    // Built again: the first two read back, the rest decoded and still not kept, none evicted.
+    EXPECT_EQ(build(PhotoRenditions(folder, bound)), firstTwo);
+    EXPECT_EQ(present(), firstTwo);
+
+    // Another document's photos, kept in their turn, take the room of this one's.
+    const PhotoRenditions another(folder, bound);
+    const std::vector<bool> lastTwo{false, false, false, true, true};
+    std::vector<bool> keptByAnother;
+    for (const int i : {3, 4})
+        keptByAnother.push_back(decodeImageFile(photos[i], frame, pixelsPerPoint, AppLanguage::en, &another).kept);
+    EXPECT_EQ(keptByAnother, std::vector<bool>(2, false));
+    EXPECT_EQ(present(), lastTwo);
 }
 
 } // namespace
