@@ -3,6 +3,7 @@
 #include "options.h"
 #include "output_target.h"
 #include "store_address.h"
+#include "store_failure_line.h"
 
 #include "core/data_file.h"
 #include "core/errors.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <cstdio>
 
 namespace merivo::cli {
@@ -106,13 +108,30 @@ std::optional<Outcome> refuseWhileRunning(services::StoreLock& lock, const QStri
     return failed(QStringLiteral("Merivo is running on %1; close it first").arg(QDir::toNativeSeparators(store)));
 }
 
+// How long an import into the server waits for another whole-archive change (another import, a
+// program bringing the archive up to date) before it refuses, naming who holds it.
+constexpr std::chrono::milliseconds archiveWait{10000};
+
 // The shared server's store, with the password the program would use: the keyring's, or none,
-// so that libpq takes it from ~/.pgpass.
-std::unique_ptr<platform::StateStore> openStore(const StoreRequest& request) {
-    if (!request.server) // only read here: export creates and writes nothing beside the store
-        return std::make_unique<SqliteStateStore>(request.store, SqliteStateStore::Access::ReadOnly);
+// so that libpq takes it from ~/.pgpass. It shows on the server as `merivo COMMAND`.
+std::unique_ptr<services::PostgresStateStore> openServerStore(const StoreRequest& request, bool readOnly) {
     const QString password = services::readKeyringPasswordNow(*request.server).value_or(QString());
-    return std::make_unique<services::PostgresStateStore>(*request.server, password);
+    services::ServerStoreOptions options;
+    options.readOnly = readOnly;
+    options.programName = QStringLiteral("merivo ") + request.command;
+    return std::make_unique<services::PostgresStateStore>(*request.server, password, options);
+}
+
+// The store a command that only reads opens: it creates and writes nothing beside the store, also
+// on an empty server database.
+std::unique_ptr<platform::StateStore> openStoreForReading(const StoreRequest& request) {
+    if (!request.server)
+        return std::make_unique<SqliteStateStore>(request.store, SqliteStateStore::Access::ReadOnly);
+    return openServerStore(request, true);
+}
+
+Outcome storeFailed(const QString& what, const platform::StoreProblem& problem, const QString& location) {
+    return failed(storeFailureLine(what, problem, location));
 }
 
 // Every row of `records` written as they are into a store that holds nothing yet.
@@ -130,9 +149,10 @@ platform::StoreChanges copyOf(const platform::StoredRecords& records) {
 
 // A copy of the server's archive as a new local store file, which `restore` can put in place.
 Outcome backupServer(const StoreRequest& request) {
-    const platform::StoreResult<platform::StoredRecords> loaded = openStore(request)->load();
+    const std::unique_ptr<platform::StateStore> store = openStoreForReading(request);
+    const platform::StoreResult<platform::StoredRecords> loaded = store->load();
     if (!loaded.ok())
-        return failed(QStringLiteral("the store cannot be read: ") + loaded.problem().description);
+        return storeFailed(QStringLiteral("the archive cannot be read"), loaded.problem(), store->location());
     // Built in a partial file beside the output (one a killed run left goes first), which takes
     // the output's name only when whole.
     const QString partial = partialFileFor(request.output);
@@ -215,9 +235,10 @@ Outcome restore(const StoreRequest& request) {
 }
 
 Outcome exportStore(const StoreRequest& request) {
-    const platform::StoreResult<platform::StoredRecords> loaded = openStore(request)->load();
+    const std::unique_ptr<platform::StateStore> store = openStoreForReading(request);
+    const platform::StoreResult<platform::StoredRecords> loaded = store->load();
     if (!loaded.ok())
-        return failed(QStringLiteral("the store cannot be read: ") + loaded.problem().description);
+        return storeFailed(QStringLiteral("the archive cannot be read"), loaded.problem(), store->location());
     const ExportedState exported = exportState(loaded.value());
     try {
         writeOutputFile(request.output, exported.text, FileAccess::OwnerOnly, request.force);
@@ -231,6 +252,26 @@ Outcome exportStore(const StoreRequest& request) {
     return {};
 }
 
+// Colleagues' programs keep running: they are told of the change like of any save. The archive is
+// held alone from the reading to the last write, so a second import waits (or refuses) instead of
+// both adding their offers, and no program's save lands in between.
+Outcome importIntoServer(const StoreRequest& request, const ImportedState& imported) {
+    const std::unique_ptr<services::PostgresStateStore> server = openServerStore(request, false);
+    const QString notImported = QStringLiteral("%1 was not imported").arg(request.file);
+    const platform::StoreResult<> held = server->holdWholeArchive(archiveWait);
+    if (!held.ok())
+        return storeFailed(notImported, held.problem(), server->location());
+    const platform::StoreResult<platform::StoredRecords> current = server->load();
+    if (!current.ok())
+        return storeFailed(notImported, current.problem(), server->location());
+    const platform::StoreResult<> kept = keepServerCopy(current.value());
+    if (!kept.ok())
+        return storeFailed(notImported, kept.problem(), server->location());
+    const platform::StoreResult<> written = server->apply(replacementChanges(current.value(), imported));
+    server->releaseWholeArchive();
+    return written.ok() ? Outcome{} : storeFailed(notImported, written.problem(), server->location());
+}
+
 Outcome importStore(const StoreRequest& request) {
     const DataFile in = readDataFile(request.file, archiveFileSizeLimit);
     if (!in.bytes)
@@ -238,19 +279,8 @@ Outcome importStore(const StoreRequest& request) {
     const auto read = readExportedState(*in.bytes);
     if (const QString* refusal = std::get_if<QString>(&read))
         return badInput(QStringLiteral("%1 cannot be imported: %2").arg(request.file, *refusal));
-    if (request.server) {
-        // Colleagues' programs keep running: they are told of the change like of any save.
-        std::unique_ptr<platform::StateStore> server = openStore(request);
-        const platform::StoreResult<platform::StoredRecords> current = server->load();
-        if (!current.ok())
-            return failed(QStringLiteral("the store cannot be read: %1").arg(current.problem().description));
-        const platform::StoreResult<> kept = keepServerCopy(current.value());
-        if (!kept.ok())
-            return failed(kept.problem().description);
-        const platform::StoreResult<> written =
-            server->apply(replacementChanges(current.value(), std::get<ImportedState>(read)));
-        return written.ok() ? Outcome{} : failed(written.problem().description);
-    }
+    if (request.server)
+        return importIntoServer(request, std::get<ImportedState>(read));
     services::StoreLock lock(request.store);
     if (auto refused = refuseWhileRunning(lock, request.store))
         return *refused;
@@ -299,6 +329,7 @@ QString storeHelpText() {
         "  export    one JSON object with merivo_offers, merivo_settings and merivo_prices\n"
         "  import    the reverse, after a backup; a file with any record that cannot be read is\n"
         "            refused whole; refused while the program runs on the store\n"
+        "            (on the server: waits up to 10 s for another import, then refuses naming it)\n"
         "\n"
         "Exit codes: 0 done; 1 the store could not be read or written, or the program runs on it;\n"
         "2 FILE is not a store / not such a JSON object, or a bad argument. On failure one line goes\n"

@@ -1,5 +1,6 @@
 #include "change_listener.h"
 
+#include "answer_watch.h"
 #include "server_connection.h"
 
 #include <QSqlDriver>
@@ -39,9 +40,15 @@ public:
 private:
     void check() {
         if (m_listening) {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            QSqlQuery probe(db);
-            if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+            bool answered = false;
+            {
+                QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                // A stopped server would hold the probe, and this thread, for ever.
+                AnswerWatch watch(db);
+                QSqlQuery probe(db);
+                answered = db.isOpen() && probe.exec(QStringLiteral("SELECT 1"));
+            }
+            if (answered)
                 return;
             disconnectFromServer();
             m_missedSome = true;

@@ -1,5 +1,6 @@
 #include "connection_check.h"
 
+#include "answer_watch.h"
 #include "connection_check_rights.h"
 #include "connection_verdict.h"
 #include "server_connection.h"
@@ -71,7 +72,17 @@ ConnectionReport checkServerConnection(const platform::SharedServer& server, con
     {
         try {
             QSqlDatabase db = openServerConnection(server, password, name);
-            report = reportForSchema(db, steps.constLast().version);
+            {
+                // A server that let the connection in and then stopped answering is not there.
+                AnswerWatch watch(db);
+                try {
+                    report = reportForSchema(db, steps.constLast().version);
+                } catch (const ServerConnectionFailure&) {
+                    if (!watch.fired())
+                        throw;
+                    report = {ConnectionVerdict::Unreachable, {}};
+                }
+            }
             db.close();
         } catch (const ServerConnectionFailure& failure) {
             report = {verdictForConnectionFailure(failure.text()), failure.text()};

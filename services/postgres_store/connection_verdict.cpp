@@ -36,6 +36,8 @@ ConnectionVerdict verdictForConnectionFailure(const QString& message) {
         {"Network is unreachable", "", ConnectionVerdict::Unreachable},
         {"could not connect to server", "", ConnectionVerdict::Unreachable},
         {"server closed the connection unexpectedly", "", ConnectionVerdict::Unreachable},
+        {"could not receive data from server", "", ConnectionVerdict::Unreachable},
+        {"could not send data to server", "", ConnectionVerdict::Unreachable},
         {"no connection to the server", "", ConnectionVerdict::Unreachable},
         {"terminating connection due to administrator command", "", ConnectionVerdict::Unreachable},
         {"No such file or directory", "", ConnectionVerdict::Unreachable}, // a socket folder without a server

@@ -1,26 +1,65 @@
 #include "server_connection.h"
 
+#include "answer_watch.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
 namespace merivo::services {
 
 QString ServerConnectionFailure::text() const {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    // The server's first line says what went wrong; the lines after it (DETAIL, HINT, the
+    // statement with a caret under it) and the driver's own "Unable to create query" are for the
+    // log. Severity words are dropped: they say nothing to the user.
+    static const QRegularExpression severity(QStringLiteral("^(?:ERROR|FATAL|PANIC):\\s*"));
+    for (const QString& source : {error.databaseText(), error.driverText()}) {
+        for (QString line : source.split(QLatin1Char('\n'))) {
+            line = line.trimmed().remove(severity);
+            if (!line.isEmpty())
+                return line;
+        }
+    }
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() ? QStringLiteral("the server gave no reason")
+                          : QStringLiteral("the server gave no reason (code %1)").arg(code);
+}
+
+QString ServerConnectionFailure::wholeText() const {
+    return error.text();
+}
+
+pg_conn* libpqConnection(QSqlDatabase& db) {
+    if (!db.isOpen() || db.driver() == nullptr)
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type either way, by its typedef or by the struct behind it.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 void prepareStatement(QSqlQuery& query, const QString& sql) {
     if (!query.prepare(sql))
         throw ServerConnectionFailure{query.lastError()};
+    noteServerAnswered();
 }
 
 void runStatement(QSqlQuery& query) {
     if (!query.exec())
         throw ServerConnectionFailure{query.lastError()};
+    noteServerAnswered();
 }
 
 void runStatement(QSqlDatabase& db, const QString& sql) {
     QSqlQuery query(db);
     if (!query.exec(sql))
         throw ServerConnectionFailure{query.lastError()};
+    noteServerAnswered();
 }
 
 QString serverConnectOptions(const platform::SharedServer& server) {
@@ -45,6 +84,16 @@ QSqlDatabase openServerConnection(const platform::SharedServer& server, const QS
     db.setConnectOptions(serverConnectOptions(server));
     if (!db.open())
         throw ServerConnectionFailure{db.lastError()};
+    // The server's notices and warnings ("there is no transaction in progress") go to the log;
+    // libpq would print them on standard error, between the lines meant for the user.
+    if (PGconn* connection = libpqConnection(db)) {
+        PQsetNoticeProcessor(
+            connection,
+            [](void*, const char* message) {
+                qDebug().noquote() << "Merivo's shared server noted:" << QString::fromUtf8(message).trimmed();
+            },
+            nullptr);
+    }
     return db;
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+struct pg_conn; // libpq's connection (PGconn)
+
 namespace merivo::services {
 
 // Gives the password to connect with, on the thread that connects; it may wait for it there.
@@ -18,8 +20,11 @@ using PasswordSource = std::function<QString()>;
 // whole so the caller can tell the user what went wrong.
 struct ServerConnectionFailure {
     QSqlError error;
-    // The server's or libpq's own words ("password authentication failed for user …").
+    // The server's or libpq's own words, their first line ("password authentication failed for
+    // user …"); never empty.
     QString text() const;
+    // Everything the driver said, over several lines: for the log.
+    QString wholeText() const;
 };
 
 // Opens a QPSQL connection named `connectionName` on the calling thread to `server`. With an
@@ -27,6 +32,11 @@ struct ServerConnectionFailure {
 // server offers it, or demanded when `server.requireTls`. Throws ServerConnectionFailure.
 QSqlDatabase openServerConnection(const platform::SharedServer& server, const QString& password,
                                   const QString& connectionName);
+
+// libpq's connection behind an open QPSQL connection, for what Qt does not reach (its socket,
+// its notices); nothing for another driver or a closed connection. Only the connection's own
+// thread may use it, except to read its socket.
+pg_conn* libpqConnection(QSqlDatabase& db);
 
 // The statements' common steps, raising ServerConnectionFailure: a statement the server refused
 // to prepare (a lost connection, most often) fails at once rather than at its execution.

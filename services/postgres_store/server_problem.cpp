@@ -2,6 +2,8 @@
 
 #include "connection_verdict.h"
 
+#include <QDebug>
+
 namespace merivo::services {
 
 using Cause = platform::StoreProblem::Cause;
@@ -41,6 +43,8 @@ bool serverErrorLostTheConnection(const QString& sqlState) {
 }
 
 StoreProblem serverProblem(const ServerConnectionFailure& failure, StoreProblem::Kind otherwise) {
+    // The user reads one line; the driver's whole account goes to the log.
+    qDebug().noquote() << "Merivo's shared server reported:" << failure.wholeText();
     const QString text = failure.text();
     const QString sqlState = failure.error.nativeErrorCode();
     // libpq gives a failed connection no error code, only its words.

@@ -1,5 +1,6 @@
 #include "server_schema.h"
 
+#include "archive_lock.h"
 #include "server_connection.h"
 
 #include <QSqlQuery>
@@ -12,6 +13,8 @@ namespace {
 // Taken for the length of each step's transaction, so two programs never migrate at once. The
 // number is Merivo's own; other programs on the same database do not use it.
 constexpr qint64 migrationLockKey = 0x4D657269766F01; // "Merivo" 1
+// How long a step waits for a whole-archive change (an import) to finish.
+constexpr std::chrono::milliseconds migrationWait{10000};
 
 // The first layout mirrors the local SQLite store's, so records move between the two unchanged.
 // Each change of a row tells every program listening on `merivo_changes` which table changed.
@@ -102,6 +105,8 @@ void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& schemaSteps)
                 runStatement(db, QStringLiteral("COMMIT"));
                 continue;
             }
+            // A step changes the archive as a whole: never in the middle of an import.
+            holdArchiveAloneForTransaction(db, migrationWait);
             for (const char* statement : step.statements)
                 runStatement(db, QString::fromUtf8(statement));
             QSqlQuery record(db);

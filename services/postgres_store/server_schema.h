@@ -27,8 +27,9 @@ struct NewerServerSchema {
 };
 
 // Brings the archive up to the last of `steps`, each step in its own transaction. Programs that
-// start at the same time wait for each other, and each step runs once. Throws
-// ServerConnectionFailure (the failed step left nothing behind) or NewerServerSchema.
+// start at the same time wait for each other, and each step runs once; a step holds the archive
+// alone (archive_lock.h). Throws ServerConnectionFailure (the failed step left nothing behind),
+// NewerServerSchema or ArchiveBusy.
 void migrateServerSchema(QSqlDatabase& db, const QList<SchemaStep>& steps = serverSchemaSteps());
 
 } // namespace merivo::services

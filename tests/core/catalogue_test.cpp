@@ -102,7 +102,8 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         // Another kind of file in the archive's place
         "storeNotAnArchive",
         // Why the store failed
-        "storeDiskFull", "storeNoPermission", "storeBusy", "storeDamaged", "storeDiskError", "storeNewerVersion"};
+        "storeDiskFull", "storeNoPermission", "storeBusy", "storeHeldBy", "storeDamaged", "storeDiskError",
+        "storeNewerVersion"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

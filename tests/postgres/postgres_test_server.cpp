@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ PostgresTestServer::PostgresTestServer(bool durable)
 PostgresTestServer::~PostgresTestServer() {
     if (m_running) {
         try {
+            resume(); // a test that failed while the server was frozen
             stop("immediate");
         } catch (const std::runtime_error&) {
             // The folder goes away with the object; a server that would not stop dies with it.
@@ -139,6 +141,40 @@ void PostgresTestServer::stop(const char* mode) {
                 &output) != 0)
         fail(QStringLiteral("pg_ctl stop failed"), output);
     m_running = false;
+}
+
+namespace {
+
+// The server's main process (the first line of postmaster.pid) and every process it started.
+QList<pid_t> serverProcesses(const QString& dataFolder) {
+    QFile pidFile(dataFolder + QStringLiteral("/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test server has no postmaster.pid");
+    const pid_t main = static_cast<pid_t>(pidFile.readLine().trimmed().toInt());
+    QList<pid_t> processes{main};
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its closing bracket.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == main)
+            processes.append(static_cast<pid_t>(entry.toInt()));
+    }
+    return processes;
+}
+
+} // namespace
+
+void PostgresTestServer::pause() {
+    for (pid_t process : serverProcesses(m_dataFolder))
+        ::kill(process, SIGSTOP);
+}
+
+void PostgresTestServer::resume() {
+    for (pid_t process : serverProcesses(m_dataFolder))
+        ::kill(process, SIGCONT);
 }
 
 QString PostgresTestServer::createDatabase(const QString& prefix) const {

@@ -34,6 +34,10 @@ public:
     // Starts it again on the same port and socket folder.
     void start();
     bool running() const { return m_running; }
+    // Freezes every process of the server (SIGSTOP), as a hung machine would: the kernel still
+    // accepts connections and acknowledges what is sent, but nothing answers. resume() thaws it.
+    void pause();
+    void resume();
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
