@@ -80,3 +80,34 @@ TEST(ServerProblem, TheServersErrorCodeNamesTheCause) {
         EXPECT_EQ(problem.description, QString::fromUtf8(c.message)) << c.sqlState;
     }
 }
+
+// The user reads one line: the server's first, without its severity word; what follows (DETAIL,
+// the statement with a caret under it) and the driver's own words stay for the log. A failure
+// that carries no words at all still says something.
+TEST(ServerProblem, TheUserReadsOneLineAndNeverAnEmptyOne) {
+    struct Case {
+        QSqlError error;
+        const char* says;
+    };
+    const Case cases[] = {
+        {QSqlError(QStringLiteral("QPSQL: Unable to create query"),
+                   QStringLiteral("ERROR:  relation \"offer\" does not exist\nLINE 1: SELECT id FROM offer\n"
+                                  "                            ^\n(42P01)"),
+                   QSqlError::StatementError, QStringLiteral("42P01")),
+         "relation \"offer\" does not exist"},
+        {QSqlError(QStringLiteral("QPSQL: Unable to connect"),
+                   QStringLiteral("connection to server at \"10.0.0.5\", port 5432 failed: Connection refused\n"
+                                  "\tIs the server running on that host and accepting TCP/IP connections?\n"),
+                   QSqlError::ConnectionError),
+         "connection to server at \"10.0.0.5\", port 5432 failed: Connection refused"},
+        {QSqlError(QStringLiteral("QPSQL: Unable to create query"), QString(), QSqlError::StatementError),
+         "QPSQL: Unable to create query"},
+        {QSqlError(QString(), QStringLiteral("\n"), QSqlError::StatementError, QStringLiteral("XX000")),
+         "the server gave no reason (code XX000)"},
+        {QSqlError(QString(), QString(), QSqlError::UnknownError), "the server gave no reason"},
+    };
+    for (const Case& c : cases) {
+        const StoreProblem problem = serverProblem(ServerConnectionFailure{c.error}, Kind::Unreadable);
+        EXPECT_EQ(problem.description.toStdString(), c.says);
+    }
+}
