@@ -12,7 +12,7 @@ QString storeFailureText(const platform::StoreProblem& problem, const QString& l
     const QString where = QDir::toNativeSeparators(problem.path.isEmpty() ? location : problem.path);
     if (problem.kind == platform::StoreProblem::Kind::NotAStore)
         return text::tr("storeNotAnArchive", language).arg(where);
-    const QString text = storeCauseText(problem, where, language);
+    QString text = storeCauseText(problem, where, language);
     if (text.isEmpty())
         return problem.description;
     qWarning().noquote() << "Merivo's store at" << where << "reported:" << problem.description;

@@ -270,7 +270,7 @@ StoreResult<> PostgresStateStore::apply(const platform::StoreChanges& changes) {
 }
 
 StoreResult<> PostgresStateStore::holdWholeArchive(std::chrono::milliseconds wait) {
-    const StoreResult<> held =
+    StoreResult<> held =
         withConnection<std::monostate>(StoreProblem::Kind::WriteRefused, [wait](QSqlDatabase& db) -> StoreResult<> {
             takeArchiveAlone(db, wait);
             return {};
