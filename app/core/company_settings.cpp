@@ -25,6 +25,7 @@ const auto fields = [](auto& field) {
                                                                                      : AppLanguage::hr;
                           },
                           [](const CompanySettings& settings) { return JsonValue(languageCode(settings.language)); }));
+    field("showUnitPrices", json::flag(&CompanySettings::showUnitPrices));
 };
 
 } // namespace

@@ -25,6 +25,8 @@ struct CompanySettings {
     QString logoPath; // read only when logoData is empty
     QString logoData; // standard Base64 with padding; empty means no logo
     AppLanguage language = AppLanguage::hr;
+    // The document's items table has a unit-price column (between the unit and the type).
+    bool showUnitPrices = false;
 
     JsonObject toJson() const;
     static CompanySettings fromJson(const QJsonObject& object);

@@ -36,7 +36,7 @@ QString fixedMagnitude(double magnitude, int decimals) {
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-QString groupThousands(const QString& digits) {
+QString groupThousands(const QString& digits, QChar separator) {
     for (QChar c : digits) {
         if (!c.isDigit())
             return digits;
@@ -45,7 +45,7 @@ QString groupThousands(const QString& digits) {
     grouped.reserve(digits.size() + digits.size() / 3);
     for (qsizetype i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped.append(QLatin1Char('.'));
+            grouped.append(separator);
         grouped.append(digits.at(i));
     }
     return grouped;
@@ -67,18 +67,26 @@ QString shortNumber(double value) {
     return text;
 }
 
-QString money(const QString& currency, double amount) {
+QString money(const QString& currency, double amount, AppLanguage language) {
     const double magnitude = amount == 0 ? 0.0 : std::fabs(amount);
-    return moneyOfFixed(currency, amount < 0, fixedMagnitude(magnitude, 2));
+    return moneyOfFixed(currency, amount < 0, fixedMagnitude(magnitude, 2), language);
 }
 
-QString moneyOfFixed(const QString& currency, bool negative, const QString& fixed) {
+QString money(const QString& currency, double amount) {
+    return money(currency, amount, currentAppLanguage);
+}
+
+QString moneyOfFixed(const QString& currency, bool negative, const QString& fixed, AppLanguage language) {
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString integerPart = point < 0 ? fixed : fixed.left(point);
     const QString fraction = point < 0 ? QStringLiteral("00") : fixed.mid(point + 1);
     const QString sign = negative ? QStringLiteral("-") : QString();
     const QString suffix = currency == currencyBam() ? QStringLiteral("KM") : QStringLiteral("EUR");
-    return sign + groupThousands(integerPart) + QLatin1Char(',') + fraction + QLatin1Char(' ') + suffix;
+    // English groups with commas and writes a decimal point; the other languages the other way round.
+    const bool english = language == AppLanguage::en;
+    const QChar group = english ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar decimal = english ? QLatin1Char('.') : QLatin1Char(',');
+    return sign + groupThousands(integerPart, group) + decimal + fraction + QLatin1Char(' ') + suffix;
 }
 
 QString displayDecimal(const QString& pointDecimal, AppLanguage language) {

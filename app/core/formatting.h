@@ -14,13 +14,15 @@ QString fixedDecimals(double value, int decimals);
 // ".00" removed (10 -> "10", 7.5 -> "7.50", 0 -> "0").
 QString shortNumber(double value);
 
-// An amount of money as the user reads it: 1.234,50 EUR, -25,00 KM. "BAM" is shown as KM, every
-// other code as EUR. The sign comes from the unrounded amount.
+// An amount of money as the user reads it in `language` (or the current interface language):
+// 1.234,50 EUR and -25,00 KM, in English 1,234.50 EUR, as English writes its quantities. "BAM" is
+// shown as KM, every other code as EUR. The sign comes from the unrounded amount.
+QString money(const QString& currency, double amount, AppLanguage language);
 QString money(const QString& currency, double amount);
 
 // The money form of a magnitude already written with two decimals and a point ("1234.50"): the
-// grouping, decimal comma, sign and currency suffix of `money`.
-QString moneyOfFixed(const QString& currency, bool negative, const QString& magnitude);
+// grouping, decimal sign, sign and currency suffix of `money`. Every amount shown goes through it.
+QString moneyOfFixed(const QString& currency, bool negative, const QString& magnitude, AppLanguage language);
 
 // A number written with a decimal point ("2.0", "7.50") as `language` (or the current interface
 // language) writes it on the screens and in the document: with a decimal comma in every language

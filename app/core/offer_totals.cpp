@@ -112,7 +112,7 @@ QString centsMagnitude(Cents cents) {
 QString moneyOfCents(const QString& currency, std::optional<Cents> cents, AppLanguage language) {
     if (!cents)
         return text::tr("amountTooLarge", language);
-    return moneyOfFixed(currency, *cents < 0, centsMagnitude(*cents));
+    return moneyOfFixed(currency, *cents < 0, centsMagnitude(*cents), language);
 }
 
 QString moneyOfCents(const QString& currency, std::optional<Cents> cents) {

@@ -3,13 +3,16 @@
 #include "core/catalogue.h"
 #include "core/errors.h"
 #include "core/offer_totals.h"
+#include "core/program_info.h"
 #include "document_logo.h"
 #include "layout/containers.h"
 #include "layout/fonts.h"
 #include "layout/image_format.h"
 #include "layout/page_flow.h"
 #include "layout/qr_block.h"
+#include "layout/text_block.h"
 #include "offer_sections.h"
+#include "pdf_metadata.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -63,6 +66,18 @@ QImage cachedLogo(const QByteArray& bytes, AppLanguage language) {
     return decoded;
 }
 
+// "2 / 3" centred in the foot of every page of a document longer than one, the same in every
+// language; a one-page document has no page number.
+void paintPageNumber(QPainter& painter, const QRectF& foot, int number, int count) {
+    if (count < 2)
+        return;
+    const layout::Text text(QStringLiteral("%1 / %2").arg(number).arg(count),
+                            layout::TextStyle{.size = 8, .color = QColor(0x75, 0x75, 0x75)}, layout::TextFit::Wrap,
+                            Qt::AlignHCenter);
+    const qreal height = text.measure(foot.width()).height();
+    text.paint(painter, QRectF(foot.left(), foot.center().y() - height / 2, foot.width(), height));
+}
+
 // The amount payable as the payload carries it; empty for an offer too large to count.
 QString grandTotalText(const Offer& offer) {
     const std::optional<OfferTotals> totals = offerTotals(offer);
@@ -87,6 +102,13 @@ QString qrData(const Offer& offer) {
            bar + offer.object + bar + grandTotalText(offer) + bar + offer.currency;
 }
 
+PdfMetadata offerPdfMetadata(const Offer& offer, const CompanySettings& settings, AppLanguage language) {
+    return PdfMetadata{.title = text::tr("offerLabel", language) + QLatin1Char(' ') + offer.number,
+                       .author = settings.name.trimmed(),
+                       .subject = offer.client.trimmed(),
+                       .creator = programNameAndVersion()};
+}
+
 bool qrCodeFits(const Offer& offer) {
     return layout::QrSymbol(qrData(offer).toUtf8(), 1).modules() > 0;
 }
@@ -109,6 +131,10 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, App
     QPdfWriter writer(&buffer);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     writer.setResolution(72); // one device unit is one point
+    const PdfMetadata metadata = offerPdfMetadata(offer, settings, language);
+    writer.setTitle(metadata.title);
+    writer.setCreator(metadata.creator);
+    writer.setDocumentXmpMetadata(xmpPacket(metadata));
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -116,7 +142,7 @@ QByteArray makeOfferPdf(const Offer& offer, const CompanySettings& settings, App
     const QSizeF page = writer.pageLayout().fullRectPoints().size();
     try {
         layout::paintOnPages(painter, writer, sections,
-                             {page, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin)});
+                             {page, QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin), paintPageNumber});
     } catch (...) {
         painter.end();
         throw;

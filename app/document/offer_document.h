@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/offer.h"
 #include "layout/block.h"
+#include "pdf_metadata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,10 @@ bool documentNeedsImagePlugins(const Offer& offer, const CompanySettings& settin
 // The payload of the document's QR code: "MERIVO|PONUDA|" and number, date, time, client, object,
 // the amount payable with two decimals and the currency code, separated by "|" as stored.
 QString qrData(const Offer& offer);
+
+// The PDF's title ("Ponuda 01/12.26" in Croatian), author (the company), subject (the client) and
+// creator (the program and its version), in `language`.
+PdfMetadata offerPdfMetadata(const Offer& offer, const CompanySettings& settings, AppLanguage language);
 
 // Whether the payload fits a QR symbol; when it does not, the document leaves the code out.
 bool qrCodeFits(const Offer& offer);

@@ -38,6 +38,9 @@ struct DocumentStyle {
 
     // Column widths of the items table; 0 is the description, which takes what is left.
     std::array<qreal, 6> columns{24, 0, 50, 40, 82, 90};
+    // The unit-price column, when the settings ask for it: after the unit, its width taken from the
+    // description's.
+    qreal unitPriceColumn = 70;
     qreal cellPadding = 4;
     qreal headerTextSize = 8.5;
     qreal cellTextSize = 8.5;
@@ -86,6 +89,7 @@ inline DocumentStyle screenStyle() {
     s.boxLineSize = 14;
     s.afterBoxes = 12;
     s.columns = {34, 0, 70, 56, 110, 124};
+    s.unitPriceColumn = 100;
     s.cellPadding = 5;
     s.headerTextSize = 11;
     s.cellTextSize = 10.5;

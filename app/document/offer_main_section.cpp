@@ -88,10 +88,15 @@ BlockPtr partyBoxes(const Offer& offer, const DocumentStyle& style, AppLanguage 
     return std::make_unique<Row>(std::move(boxes));
 }
 
-BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style, AppLanguage language) {
+// Columns: #, description, quantity, unit, [unit price,] type, amount.
+BlockPtr itemsTable(const Offer& offer, bool unitPrices, const DocumentStyle& style, AppLanguage language) {
     const TextStyle header{.size = style.headerTextSize, .bold = true, .lineHeight = style.cellLineHeight};
     const TextStyle cell{.size = style.cellTextSize, .lineHeight = style.cellLineHeight};
-    auto row = [](const QStringList& texts, const TextStyle& textStyle) {
+    // The unit price goes after the unit, the fourth column.
+    constexpr qsizetype unitPriceAt = 4;
+    auto row = [unitPrices](QStringList texts, const QString& unitPrice, const TextStyle& textStyle) {
+        if (unitPrices)
+            texts.insert(unitPriceAt, unitPrice);
         Table::Row result;
         result.cells.reserve(std::size_t(texts.size()));
         for (const QString& content : texts)
@@ -103,19 +108,22 @@ BlockPtr itemsTable(const Offer& offer, const DocumentStyle& style, AppLanguage 
     rows.reserve(std::size_t(offer.items.size()) + 1);
     rows.push_back(row({QStringLiteral("#"), text::tr("pdfDescription", language), text::tr("pdfQty", language),
                         text::tr("unit", language), text::tr("type", language), text::tr("pdfAmount", language)},
-                       header));
+                       text::tr("pdfUnitPrice", language), header));
     rows.back().fill = shading;
     rows.back().keepWithNext = true;
+    rows.back().header = true;
     for (qsizetype i = 0; i < offer.items.size(); ++i) {
         const OfferItem& item = offer.items.at(i);
         rows.push_back(row({QString::number(i + 1), item.description,
                             displayDecimal(fixedDecimals(item.quantity, 2), language), displayUnit(item.unit, language),
                             displayType(item.type, language), moneyOfCents(offer.currency, lineAmount(item), language)},
-                           cell));
+                           money(offer.currency, item.unitPrice, language), cell));
     }
     std::vector<Table::Column> columns;
     for (qreal width : style.columns)
         columns.push_back({width});
+    if (unitPrices)
+        columns.insert(columns.begin() + unitPriceAt, Table::Column{style.unitPriceColumn});
     return std::make_unique<Table>(std::move(columns), std::move(rows),
                                    Table::Style{.cellPadding = style.cellPadding, .grid = rules});
 }
@@ -127,7 +135,15 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage
         return totals ? std::optional<Cents>(*totals.*member) : std::nullopt;
     };
     BlockList lines;
-    auto divider = [] { return std::make_unique<Divider>(dividerColour, 1, 3); };
+    // A rule stands only between lines of figures: never at the top of the block, under the
+    // table's own edge, and never twice in a row where a group (the discount) has no line.
+    const Block* lastDivider = nullptr;
+    auto divider = [&lines, &lastDivider] {
+        if (lines.empty() || lines.back().get() == lastDivider)
+            return;
+        lines.push_back(std::make_unique<Divider>(dividerColour, 1, 3));
+        lastDivider = lines.back().get();
+    };
     const bool material = totals && totals->material > 0;
     const bool labor = totals && totals->labor > 0;
     if (material)
@@ -138,7 +154,7 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage
     if (material && labor)
         lines.push_back(
             totalLine(offer, text::tr("laborMaterial", language), amount(&OfferTotals::mixed), style, language));
-    lines.push_back(divider());
+    divider();
     if (offer.discountPercent > 0) {
         const QString label = text::tr("discount", language) + QStringLiteral(" (") +
                               percentText(offer.discountPercent, language) + QStringLiteral("%)");
@@ -146,14 +162,14 @@ BlockPtr totalsBlock(const Offer& offer, const DocumentStyle& style, AppLanguage
         lines.push_back(
             totalLine(offer, label, discount ? std::optional<Cents>(-*discount) : std::nullopt, style, language));
     }
-    lines.push_back(divider());
+    divider();
     lines.push_back(totalLine(offer, text::tr("subtotal", language), amount(&OfferTotals::total), style, language));
     if (offer.vatEnabled) {
         const QString label = text::tr("vatAmount", language) + QStringLiteral(" (") +
                               percentText(offer.vatPercent, language) + QStringLiteral("%)");
         lines.push_back(totalLine(offer, label, amount(&OfferTotals::vat), style, language));
     }
-    lines.push_back(divider());
+    divider();
     lines.push_back(
         totalLine(offer, text::tr("payable", language), amount(&OfferTotals::grandTotal), style, language, true));
     auto column = std::make_unique<Column>(std::move(lines), Column::Cross::Stretch);
@@ -225,7 +241,7 @@ BlockPtr mainSection(const Offer& offer, const QImage& logo, const CompanySettin
     parts.push_back(std::make_unique<Gap>(style.afterStrip));
     parts.push_back(partyBoxes(offer, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterBoxes));
-    parts.push_back(itemsTable(offer, style, language));
+    parts.push_back(itemsTable(offer, company.showUnitPrices, style, language));
     parts.push_back(std::make_unique<Gap>(style.afterTable));
     parts.push_back(totalsBlock(offer, style, language));
     if (!offer.note.trimmed().isEmpty()) {

@@ -103,7 +103,11 @@ TEST(Catalogue, HoldsExactlyTheKnownKeysInOrder) {
         "storeNotAnArchive",
         // Why the store failed
         "storeDiskFull", "storeNoPermission", "storeBusy", "storeHeldBy", "storeDamaged", "storeDiskError",
-        "storeNewerVersion"};
+        "storeNewerVersion",
+        // The document's options, what the price editor did, and the About screen
+        "pdfUnitPrice", "documentOptions", "showUnitPrices", "priceAddedUnsaved", "priceChangedUnsaved",
+        "aboutMerivo", "version", "licence", "dataFolder", "backupsFolder", "photoCacheFolder", "openFolder",
+        "qtVersion", "folderNotOpened"};
     // clang-format on
     std::vector<std::string> actual;
     for (const CatalogueEntry& entry : catalogueEntries())

@@ -46,6 +46,30 @@ TEST(Money, Formats) {
         EXPECT_EQ(money(QString::fromUtf8(c.currency), c.amount).toStdString(), c.expected) << c.amount;
 }
 
+TEST(Money, EnglishWritesCommasAndAPointAsItsQuantitiesDo) {
+    struct Case {
+        AppLanguage language;
+        double amount;
+        const char* expected;
+    } cases[] = {
+        {AppLanguage::en, 1250.5, "1,250.50 EUR"},
+        {AppLanguage::en, -1234567.891, "-1,234,567.89 EUR"},
+        {AppLanguage::en, 100, "100.00 EUR"},
+        {AppLanguage::en, -0.004, "-0.00 EUR"},
+        {AppLanguage::hr, 1250.5, "1.250,50 EUR"},
+        {AppLanguage::de, 1250.5, "1.250,50 EUR"},
+        {AppLanguage::it, -1234567.891, "-1.234.567,89 EUR"},
+        {AppLanguage::sl, 1250.5, "1.250,50 EUR"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(money(QStringLiteral("EUR"), c.amount, c.language).toStdString(), c.expected);
+        // Without a language, in the interface's own.
+        LanguageGuard guard(c.language);
+        EXPECT_EQ(money(QStringLiteral("EUR"), c.amount).toStdString(), c.expected);
+    }
+    EXPECT_EQ(money(QStringLiteral("BAM"), 999.999, AppLanguage::en), QStringLiteral("1,000.00 KM"));
+}
+
 TEST(Money, FixedAndShortForms) {
     EXPECT_EQ(fixedDecimals(12.5, 2), QStringLiteral("12.50"));
     EXPECT_EQ(fixedDecimals(0, 2), QStringLiteral("0.00"));

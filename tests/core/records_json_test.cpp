@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/errors.h"
 #include "core/offer.h"
+#include "core/record_copies.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,7 +64,14 @@ TEST(RecordsJson, PriceItemAndSettingsKeyOrder) {
     CompanySettings settings;
     settings.language = AppLanguage::sl;
     EXPECT_EQ(text(settings.toJson()), R"({"name":"","address":"","oib":"","phone":"","email":"","note":"",)"
-                                       R"("logoPath":"","logoData":"","language":"sl"})");
+                                       R"("logoPath":"","logoData":"","language":"sl","showUnitPrices":false})");
+    // Settings stored before the switch existed read with it off; only the literal true turns it on.
+    EXPECT_FALSE(CompanySettings::fromJson(parse(R"({"name":"a","language":"en"})")).showUnitPrices);
+    EXPECT_TRUE(CompanySettings::fromJson(parse(R"({"showUnitPrices":true})")).showUnitPrices);
+    EXPECT_FALSE(CompanySettings::fromJson(parse(R"({"showUnitPrices":"yes"})")).showUnitPrices);
+    settings.showUnitPrices = true;
+    EXPECT_TRUE(copyOf(settings).showUnitPrices);
+    EXPECT_TRUE(text(settings.toJson()).ends_with(R"("language":"sl","showUnitPrices":true})"));
 }
 
 TEST(RecordsJson, NumbersThatAreNotFiniteNeverMakeInvalidJson) {

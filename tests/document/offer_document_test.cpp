@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/errors.h"
 #include "core/formatting.h"
+#include "core/program_info.h"
 #include "offer_document.h"
 #include "pdf_tools.h"
 #include "support/record_builders.h"
@@ -17,6 +18,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +78,7 @@ bool hasTotalLine(const QString& text, const QString& label, const QString& amou
 
 bool hasLabelLine(const QString& text, const QString& label) {
     const QRegularExpression line(QStringLiteral("^ {20,}") + QRegularExpression::escape(label) +
-                                      QStringLiteral(" +-?[0-9.]+,[0-9]{2} "),
+                                      QStringLiteral(" +-?[0-9.,]+[.,][0-9]{2} "),
                                   QRegularExpression::MultilineOption);
     return line.match(text).hasMatch();
 }
@@ -129,20 +131,20 @@ TEST_F(OfferDocument, PrintsEveryBlockInOrderOnAnA4PageWithBothFacesEmbedded) {
 
     // Rows: position from 1, two-decimal quantities, display units and types, line amounts.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 +Pločice polaganje +24\\.50 +m² +") + tr("labor") +
-                                       QStringLiteral(" +453,25 EUR$"),
+                                       QStringLiteral(" +453.25 EUR$"),
                                    QRegularExpression::MultilineOption)
                     .match(text)
                     .hasMatch())
         << text.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 +Ljepilo C2TE +12\\.00 +pcs +") + tr("material") +
-                                       QStringLiteral(" +178,80 EUR$"),
+                                       QStringLiteral(" +178.80 EUR$"),
                                    QRegularExpression::MultilineOption)
                     .match(text)
                     .hasMatch());
     EXPECT_TRUE(text.contains(QStringLiteral("1.00")) && text.contains(QStringLiteral("tura")) &&
                 text.contains(QStringLiteral("Usluga")));
     // 640,84 after the discount + 160,21 VAT: the amount payable adds up from the printed figures.
-    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("801,05 EUR"))) << text.toStdString();
+    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("801.05 EUR"))) << text.toStdString();
 
     // The logo stays lossless (no JPEG re-encoding of its lettering).
     const QStringList images = test::pdfImages(pdf).split(QLatin1Char('\n')).filter(QStringLiteral(" image "));
@@ -217,47 +219,47 @@ TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
          0,
          false,
          25,
-         {{tr("subtotal"), QStringLiteral("0,00 EUR")}, {tr("payable"), QStringLiteral("0,00 EUR")}},
+         {{tr("subtotal"), QStringLiteral("0.00 EUR")}, {tr("payable"), QStringLiteral("0.00 EUR")}},
          {tr("material"), tr("labor"), tr("laborMaterial"), tr("discount"), tr("vatAmount")}},
-        {"no items, VAT on", {}, 0, true, 25, {{vat25, QStringLiteral("0,00 EUR")}}, {tr("material")}},
+        {"no items, VAT on", {}, 0, true, 25, {{vat25, QStringLiteral("0.00 EUR")}}, {tr("material")}},
         {"only other types",
          {other},
          0,
          false,
          25,
-         {{tr("subtotal"), QStringLiteral("50,00 EUR")}},
+         {{tr("subtotal"), QStringLiteral("50.00 EUR")}},
          {tr("material"), tr("labor"), tr("laborMaterial")}},
         {"only material",
          {material1000},
          0,
          false,
          25,
-         {{tr("material"), QStringLiteral("1.000,00 EUR")}},
+         {{tr("material"), QStringLiteral("1,000.00 EUR")}},
          {tr("labor"), tr("laborMaterial")}},
         {"material and labour",
          {material1000, labor},
          0,
          false,
          25,
-         {{tr("material"), QStringLiteral("1.000,00 EUR")},
-          {tr("labor"), QStringLiteral("60,00 EUR")},
-          {tr("laborMaterial"), QStringLiteral("1.060,00 EUR")}},
+         {{tr("material"), QStringLiteral("1,000.00 EUR")},
+          {tr("labor"), QStringLiteral("60.00 EUR")},
+          {tr("laborMaterial"), QStringLiteral("1,060.00 EUR")}},
          {}},
         {"discount 10 on 1000",
          {material1000},
          10,
          false,
          25,
-         {{discount10, QStringLiteral("-100,00 EUR")},
-          {tr("subtotal"), QStringLiteral("900,00 EUR")},
-          {tr("payable"), QStringLiteral("900,00 EUR")}},
+         {{discount10, QStringLiteral("-100.00 EUR")},
+          {tr("subtotal"), QStringLiteral("900.00 EUR")},
+          {tr("payable"), QStringLiteral("900.00 EUR")}},
          {tr("vatAmount")}},
         {"VAT 13.5",
          {material1000},
          0,
          true,
          13.5,
-         {{vat13, QStringLiteral("135,00 EUR")}, {tr("payable"), QStringLiteral("1.135,00 EUR")}},
+         {{vat13, QStringLiteral("135.00 EUR")}, {tr("payable"), QStringLiteral("1,135.00 EUR")}},
          {tr("discount")}},
     };
     for (const Case& c : cases) {
@@ -279,6 +281,61 @@ TEST_F(OfferDocument, TotalsBlockShowsExactlyTheLinesItsConditionsCallFor) {
     }
 }
 
+// The horizontal rules a reader sees in the totals column between the last item's text and the
+// amount payable, the table's bottom edge among them: runs of dark pixels down one column of
+// pixels that crosses no text there.
+int rulesAboveThePayableLine(const QByteArray& pdf, const QString& lastItem) {
+    const std::vector<test::PlacedWord> words = test::pdfWords(pdf, 1);
+    qreal from = -1;
+    qreal to = -1;
+    for (const test::PlacedWord& word : words) {
+        if (word.text == lastItem)
+            from = word.box.bottom();
+        if (word.text == tr("payable").split(QLatin1Char(' ')).first() && to < 0)
+            to = word.box.top();
+    }
+    EXPECT_GT(from, 0);
+    EXPECT_GT(to, from);
+    constexpr int dpi = 144;
+    const QImage page = test::pdfPageImage(pdf, 1, dpi);
+    const int x = 455 * dpi / 72; // right of the totals' labels, left of their amounts
+    int rules = 0;
+    bool inRule = false;
+    for (int y = int(from * dpi / 72); y < int(to * dpi / 72); ++y) {
+        const bool dark = qGray(page.pixel(x, y)) < 220;
+        rules += dark && !inRule ? 1 : 0;
+        inRule = dark;
+    }
+    return rules;
+}
+
+TEST_F(OfferDocument, TotalsRulesStandOnlyBetweenLinesOfFigures) {
+    const OfferItem material =
+        item(QStringLiteral("Cement"), QStringLiteral("Materijal"), 10, QStringLiteral("kom"), 100);
+    const OfferItem labor = item(QStringLiteral("Zidanje"), QStringLiteral("Rad / ruke"), 2, QStringLiteral("h"), 30);
+    const OfferItem other = item(QStringLiteral("Prijevoz"), QStringLiteral("Usluga"), 1, QStringLiteral("kom"), 50);
+    const struct {
+        const char* name;
+        QList<OfferItem> items;
+        double discount;
+        int rules; // the table's bottom edge included
+    } cases[] = {
+        // Once the table's edge and two rules stood under a lone row: three lines in a row.
+        {"one row of another type, no discount", {other}, 0, 2},
+        {"material, no discount", {material}, 0, 3},
+        {"material and labour with a discount", {material, labor}, 10, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer offer;
+        offer.number = QStringLiteral("1/1");
+        offer.items = c.items;
+        offer.discountPercent = c.discount;
+        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
+        EXPECT_EQ(rulesAboveThePayableLine(pdf, c.items.last().description), c.rules);
+    }
+}
+
 TEST_F(OfferDocument, PrintedFiguresAddUpToTheCent) {
     // Rounded on its own from unrounded doubles, the discount printed as 103,00 between 686,70 and
     // 583,69: the figures a client adds up by hand disagreed by a cent.
@@ -292,13 +349,13 @@ TEST_F(OfferDocument, PrintedFiguresAddUpToTheCent) {
     offer.vatPercent = 25;
     const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const QString text = pdfText(pdf);
-    for (const char* amount : {"356,40 EUR", "223,24 EUR", "107,06 EUR"})
+    for (const char* amount : {"356.40 EUR", "223.24 EUR", "107.06 EUR"})
         EXPECT_TRUE(text.contains(QLatin1String(amount))) << amount;
-    EXPECT_TRUE(hasTotalLine(text, tr("material"), QStringLiteral("686,70 EUR"))) << text.toStdString();
-    EXPECT_TRUE(hasTotalLine(text, tr("discount") + QStringLiteral(" (15%)"), QStringLiteral("-103,01 EUR")));
-    EXPECT_TRUE(hasTotalLine(text, tr("subtotal"), QStringLiteral("583,69 EUR")));
-    EXPECT_TRUE(hasTotalLine(text, tr("vatAmount") + QStringLiteral(" (25%)"), QStringLiteral("145,92 EUR")));
-    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("729,61 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("material"), QStringLiteral("686.70 EUR"))) << text.toStdString();
+    EXPECT_TRUE(hasTotalLine(text, tr("discount") + QStringLiteral(" (15%)"), QStringLiteral("-103.01 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("subtotal"), QStringLiteral("583.69 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("vatAmount") + QStringLiteral(" (25%)"), QStringLiteral("145.92 EUR")));
+    EXPECT_TRUE(hasTotalLine(text, tr("payable"), QStringLiteral("729.61 EUR")));
     EXPECT_TRUE(test::qrPayloadOfFirstPage(pdf).endsWith(QStringLiteral("|729.61|EUR")));
 
     // Amounts too large to count say so; nothing prints Infinity or NaN.
@@ -388,7 +445,7 @@ TEST_F(OfferDocument, StripLeavesOutABlankPlaceAndBoxesDropEmptyLines) {
 }
 
 TEST_F(OfferDocument, TextsAreInTheLanguageItIsBuiltInWhateverTheInterfaceShows) {
-    // Quantities and rates take the language's decimal sign; amounts keep their one form.
+    // Quantities, rates and amounts take the language's decimal sign.
     const std::pair<AppLanguage, const char*> decimalSigns[] = {{AppLanguage::hr, ","},
                                                                 {AppLanguage::en, "."},
                                                                 {AppLanguage::de, ","},
@@ -411,7 +468,7 @@ TEST_F(OfferDocument, TextsAreInTheLanguageItIsBuiltInWhateverTheInterfaceShows)
         EXPECT_TRUE(
             inOrder(text, {tr("vat", language) + QStringLiteral(": 13") + point + QStringLiteral("50%"),
                            QStringLiteral("Pločice polaganje"), QStringLiteral("24") + point + QStringLiteral("50"),
-                           QStringLiteral("453,25 EUR"), QStringLiteral("Ljepilo C2TE"),
+                           QStringLiteral("453") + point + QStringLiteral("25 EUR"), QStringLiteral("Ljepilo C2TE"),
                            QStringLiteral("12") + point + QStringLiteral("00"),
                            tr("discount", language) + QStringLiteral(" (7") + point + QStringLiteral("50%)"),
                            tr("vatAmount", language) + QStringLiteral(" (13") + point + QStringLiteral("50%)")}))
@@ -426,28 +483,214 @@ TEST_F(OfferDocument, QrCodeCarriesTheOfferPayload) {
     EXPECT_EQ(test::qrPayloadOfFirstPage(makeOfferPdf(offer, CompanySettings{}, english)), qrData(offer));
 }
 
-TEST_F(OfferDocument, LongItemListBreaksBetweenRowsWithoutRepeatingTheHeader) {
+// The items table's header row as pdftotext lays it out: its six texts on one line.
+QRegularExpression headerLine(AppLanguage language) {
+    QStringList cells{QStringLiteral("#")};
+    for (const char* key : {"pdfDescription", "pdfQty", "unit", "type", "pdfAmount"})
+        cells << QRegularExpression::escape(tr(key, language));
+    return QRegularExpression(QStringLiteral("^ *") + cells.join(QStringLiteral(" +")) + QStringLiteral(" *$"),
+                              QRegularExpression::MultilineOption);
+}
+
+TEST_F(OfferDocument, ALongTableRepeatsItsHeaderAndEveryPageIsNumberedInEveryLanguage) {
     Offer offer;
     offer.number = QStringLiteral("9/24");
+    for (int i = 1; i <= 70; ++i)
+        offer.items << item(QStringLiteral("Stavka %1").arg(i), QStringLiteral("Materijal"), 1, QStringLiteral("kom"),
+                            i);
+    for (AppLanguage language : allAppLanguages) {
+        SCOPED_TRACE(languageCode(language).toStdString());
+        const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, language);
+        const int pages = test::pdfPageCount(pdf);
+        ASSERT_GE(pages, 2);
+        QString all;
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE("page " + std::to_string(page));
+            const QString text = pdfText(pdf, page, page);
+            // Every page the table is on begins it with the header row, above its first row there.
+            const qsizetype firstRow = text.indexOf(QStringLiteral("Stavka "));
+            if (firstRow >= 0) {
+                const QRegularExpressionMatch header = headerLine(language).match(text);
+                ASSERT_TRUE(header.hasMatch()) << text.toStdString();
+                EXPECT_LT(header.capturedStart(), firstRow);
+                EXPECT_EQ(text.count(headerLine(language)), 1);
+            }
+            // The page number is the page's last text, the same in every language.
+            const QString number = QStringLiteral("%1 / %2").arg(page).arg(pages);
+            const QString raw = test::pdfRawText(pdf, page);
+            EXPECT_TRUE(raw.trimmed().endsWith(QLatin1Char('\n') + number)) << raw.toStdString();
+            all += text;
+        }
+        // Every row is printed whole exactly once, in order across the breaks.
+        QStringList rows;
+        for (int i = 1; i <= 70; ++i)
+            rows << QStringLiteral("Stavka %1 ").arg(i);
+        EXPECT_TRUE(inOrder(all, rows));
+        EXPECT_EQ(all.count(QStringLiteral("Stavka 70 ")), 1);
+        EXPECT_TRUE(inOrder(all, {QStringLiteral("Stavka 70 "), tr("payable", language), tr("pdfScan", language)}));
+    }
+}
+
+TEST_F(OfferDocument, PageNumbersStandSmallAndGreyInTheFootMargin) {
+    Offer offer;
     for (int i = 1; i <= 70; ++i)
         offer.items << item(QStringLiteral("Stavka %1").arg(i), QStringLiteral("Materijal"), 1, QStringLiteral("kom"),
                             i);
     const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
     const int pages = test::pdfPageCount(pdf);
     ASSERT_GE(pages, 2);
+    const QString number = QStringLiteral("2 / %1").arg(pages);
+    const std::vector<test::PlacedWord> words = test::pdfWords(pdf, 2);
+    QRectF box;
+    for (const test::PlacedWord& word : words) {
+        if (word.box.top() > 841.89 - 26)
+            box = box.united(word.box);
+    }
+    ASSERT_FALSE(box.isEmpty()) << "nothing in the foot margin";
+    EXPECT_NEAR(box.center().x(), 595.28 / 2, 1.5);
+    EXPECT_LT(box.height(), 10); // 8 pt type: the line of a 12 pt or 10 pt text is taller
+    // Grey: at 4 px per point, the darkest pixel of the foot is the grey itself, not black.
+    const QImage page = test::pdfPageImage(pdf, 2, 288);
+    const QImage foot =
+        page.copy(QRect(0, int(page.height() * (1 - 26 / 841.89)), page.width(), int(page.height() * 26 / 841.89)));
+    int darkest = 255;
+    for (int y = 0; y < foot.height(); ++y) {
+        for (int x = 0; x < foot.width(); ++x)
+            darkest = std::min(darkest, qGray(foot.pixel(x, y)));
+    }
+    EXPECT_GT(darkest, 80);
+    EXPECT_LT(darkest, 160);
+    // A one-page document has no page number.
+    const QByteArray onePage = makeOfferPdf(sampleOffer(), CompanySettings{}, english);
+    EXPECT_FALSE(test::pdfRawText(onePage, 1).contains(QStringLiteral("1 / 1")));
+}
+
+TEST_F(OfferDocument, ARowTallerThanAPageGoesOnUnderTheRepeatedHeader) {
+    Offer offer;
+    QStringList lines;
+    for (int i = 1; i <= 140; ++i)
+        lines << QStringLiteral("Redak %1").arg(i);
+    offer.items << item(QStringLiteral("Kratka"), QStringLiteral("Materijal"), 1, QStringLiteral("kom"), 1)
+                << item(lines.join(QLatin1Char('\n')), QStringLiteral("Materijal"), 1, QStringLiteral("kom"), 1);
+    const QByteArray pdf = makeOfferPdf(offer, CompanySettings{}, english);
+    const int pages = test::pdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
     QString all;
     for (int page = 1; page <= pages; ++page) {
         const QString text = pdfText(pdf, page, page);
-        EXPECT_EQ(text.contains(tr("pdfDescription")), page == 1) << "page " << page;
+        const qsizetype firstLine = text.indexOf(QStringLiteral("Redak "));
+        if (firstLine >= 0) {
+            const QRegularExpressionMatch header = headerLine(english).match(text);
+            ASSERT_TRUE(header.hasMatch()) << "page " << page;
+            EXPECT_LT(header.capturedStart(), firstLine) << "page " << page;
+        }
         all += text;
     }
-    // Every row is printed whole exactly once, in order across the breaks.
-    QStringList rows;
-    for (int i = 1; i <= 70; ++i)
-        rows << QStringLiteral("Stavka %1 ").arg(i);
-    EXPECT_TRUE(inOrder(all, rows));
-    EXPECT_EQ(all.count(QStringLiteral("Stavka 70 ")), 1);
-    EXPECT_TRUE(inOrder(all, {QStringLiteral("Stavka 70 "), tr("payable"), tr("pdfScan")}));
+    EXPECT_TRUE(inOrder(all, lines));
+}
+
+// The left edge of the first word `word` on page 1.
+qreal leftOf(const QByteArray& pdf, const QString& word) {
+    for (const test::PlacedWord& placed : test::pdfWords(pdf, 1)) {
+        if (placed.text == word)
+            return placed.box.left();
+    }
+    ADD_FAILURE() << "no word " << word.toStdString();
+    return -1;
+}
+
+TEST_F(OfferDocument, UnitPriceColumnStandsBetweenUnitAndTypeWhenTheSettingsAskForIt) {
+    CompanySettings company;
+    const QByteArray without = makeOfferPdf(sampleOffer(), company, english);
+    company.showUnitPrices = true;
+    for (AppLanguage language : allAppLanguages) {
+        SCOPED_TRACE(languageCode(language).toStdString());
+        const QString text = pdfText(makeOfferPdf(sampleOffer(), company, language));
+        const QString header = QStringLiteral("^ *# +") + QRegularExpression::escape(tr("pdfDescription", language)) +
+                               QStringLiteral(" +") + QRegularExpression::escape(tr("pdfQty", language)) +
+                               QStringLiteral(" +") + QRegularExpression::escape(tr("unit", language)) +
+                               QStringLiteral(" +") + QRegularExpression::escape(tr("pdfUnitPrice", language)) +
+                               QStringLiteral(" +") + QRegularExpression::escape(tr("type", language)) +
+                               QStringLiteral(" +") + QRegularExpression::escape(tr("pdfAmount", language)) +
+                               QStringLiteral(" *$");
+        EXPECT_TRUE(QRegularExpression(header, QRegularExpression::MultilineOption).match(text).hasMatch())
+            << text.toStdString();
+        auto eur = [language](double amount) { return money(QStringLiteral("EUR"), amount, language); };
+        auto quantity = [language](const char* value) { return displayDecimal(QString::fromLatin1(value), language); };
+        const QStringList rows[] = {{QStringLiteral("Pločice polaganje"), quantity("24.50"), QStringLiteral("m²"),
+                                     eur(18.5), tr("labor", language), eur(453.25)},
+                                    {QStringLiteral("Ljepilo C2TE"), quantity("12.00"),
+                                     displayUnit(QStringLiteral("kom"), language), eur(14.9), tr("material", language),
+                                     eur(178.8)},
+                                    {QStringLiteral("Odvoz šute"), quantity("1.00"), QStringLiteral("tura"), eur(80),
+                                     QStringLiteral("Usluga"), eur(80)}};
+        for (const QStringList& row : rows) {
+            QStringList cells;
+            for (const QString& cell : row)
+                cells << QRegularExpression::escape(cell);
+            const QRegularExpression line(cells.join(QStringLiteral(" +")));
+            EXPECT_TRUE(line.match(text).hasMatch()) << row.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    // The description gives up the width; the columns right of the new one stay where they were.
+    const QByteArray with = makeOfferPdf(sampleOffer(), company, english);
+    EXPECT_NEAR(leftOf(with, tr("pdfQty")), leftOf(without, tr("pdfQty")) - 70, 0.5);
+    EXPECT_NEAR(leftOf(with, tr("pdfAmount")), leftOf(without, tr("pdfAmount")), 0.5);
+    EXPECT_FALSE(pdfText(without).contains(tr("pdfUnitPrice")));
+}
+
+// The text of the first rdf:li under the XMP element `name` (dc:title, dc:creator ...).
+QString xmpValue(const QString& xmp, const QString& name) {
+    QXmlStreamReader xml(xmp);
+    bool inside = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.qualifiedName() == name) {
+            if (name == QStringLiteral("xmp:CreatorTool"))
+                return xml.readElementText();
+            inside = true;
+        } else if (inside && xml.isStartElement() && xml.name() == QStringLiteral("li")) {
+            return xml.readElementText();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return {};
+}
+
+QString infoField(const QString& info, const QString& field) {
+    const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(": +(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    return line.match(info).captured(1);
+}
+
+TEST_F(OfferDocument, MetadataNameTheOfferTheCompanyTheClientAndTheProgram) {
+    Offer offer = sampleOffer();
+    offer.number = QStringLiteral("01/12.26");
+    offer.client = QStringLiteral("Ana & Ivo <Horvat>");
+    CompanySettings company;
+    company.name = QStringLiteral("Gradnja Horvat d.o.o.");
+    const struct {
+        AppLanguage language;
+        QString title;
+    } cases[] = {{AppLanguage::hr, QStringLiteral("Ponuda 01/12.26")},
+                 {AppLanguage::en, QStringLiteral("Offer 01/12.26")},
+                 {AppLanguage::de, QStringLiteral("Angebot 01/12.26")}};
+    for (const auto& c : cases) {
+        const QByteArray pdf = makeOfferPdf(offer, company, c.language);
+        const QString info = test::pdfInfo(pdf);
+        EXPECT_EQ(infoField(info, QStringLiteral("Title")), c.title);
+        EXPECT_EQ(infoField(info, QStringLiteral("Creator")), QStringLiteral("Merivo ") + programVersion());
+        const QString xmp = test::pdfXmp(pdf);
+        EXPECT_EQ(xmpValue(xmp, QStringLiteral("dc:title")), c.title);
+        EXPECT_EQ(xmpValue(xmp, QStringLiteral("dc:creator")), company.name);
+        EXPECT_EQ(xmpValue(xmp, QStringLiteral("dc:description")), offer.client);
+        EXPECT_EQ(xmpValue(xmp, QStringLiteral("xmp:CreatorTool")), QStringLiteral("Merivo ") + programVersion());
+    }
+    EXPECT_FALSE(programVersion().isEmpty());
+    // Without a company name the document names no author rather than an empty one.
+    const QString xmp = test::pdfXmp(makeOfferPdf(offer, CompanySettings{}, english));
+    EXPECT_FALSE(xmp.contains(QStringLiteral("dc:creator"))) << xmp.toStdString();
+    EXPECT_EQ(xmpValue(xmp, QStringLiteral("dc:title")), QStringLiteral("Offer 01/12.26"));
 }
 
 TEST_F(OfferDocument, ANoteLongerThanAPageGoesOnOverTheNextPage) {
@@ -537,8 +780,13 @@ TEST_F(OfferDocument, LongTextsGoOnOverTheirPagesWholeAndInOrder) {
     const QString text = pdfText(pdf);
     EXPECT_EQ(wordsOf(text, 'd'), description);
     EXPECT_EQ(wordsOf(text, 'n'), note);
-    EXPECT_EQ(text.count(tr("pdfDescription")), 1) << "the header row is not repeated";
     const int pages = test::pdfPageCount(pdf);
+    // The header row heads every page the long row goes on over, and only those.
+    int tablePages = 0;
+    for (int page = 1; page <= pages; ++page)
+        tablePages += wordsOf(pdfText(pdf, page, page), 'd').isEmpty() ? 0 : 1;
+    EXPECT_GE(tablePages, 2);
+    EXPECT_EQ(text.count(tr("pdfDescription")), tablePages);
     EXPECT_GE(pages, 3);
     EXPECT_TRUE(test::pdfInfo(pdf).contains(QStringLiteral("595 x 842 pts (A4)")));
     EXPECT_TRUE(inOrder(text, {QStringLiteral("Pločice polaganje"), description.first(), description.last(),

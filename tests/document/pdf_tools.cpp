@@ -44,9 +44,49 @@ QString pdfText(const QByteArray& pdf, int firstPage, int lastPage) {
     return runTool(QStringLiteral("pdftotext"), arguments << file.path << QStringLiteral("-"));
 }
 
+QString pdfRawText(const QByteArray& pdf, int page) {
+    const PdfFile file(pdf);
+    const QString number = QString::number(page);
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                    number, QStringLiteral("-l"), number, file.path, QStringLiteral("-")});
+}
+
 QString pdfInfo(const QByteArray& pdf) {
     const PdfFile file(pdf);
     return runTool(QStringLiteral("pdfinfo"), {file.path});
+}
+
+QString pdfXmp(const QByteArray& pdf) {
+    const PdfFile file(pdf);
+    return runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), file.path});
+}
+
+std::vector<PlacedWord> pdfWords(const QByteArray& pdf, int page) {
+    const PdfFile file(pdf);
+    const QString number = QString::number(page);
+    const QString html =
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                              QStringLiteral("-l"), number, file.path, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                 "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PlacedWord> words;
+    for (const QRegularExpressionMatch& match : word.globalMatch(html)) {
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+QImage pdfPageImage(const QByteArray& pdf, int page, int dpi) {
+    const PdfFile file(pdf);
+    const QString number = QString::number(page);
+    const QString prefix = file.folder.filePath(QStringLiteral("page"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), number,
+             QStringLiteral("-l"), number, QStringLiteral("-singlefile"), file.path, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
 }
 
 int pdfPageCount(const QByteArray& pdf) {

@@ -116,14 +116,8 @@ class OfferRoad(ProgramTest):
 
 
 def shown_money(amount):
-    """An amount as the program shows it: 1.234,50 EUR."""
-    whole, cents = ("%.2f" % amount).split(".")
-    groups = []
-    while len(whole) > 3:
-        groups.insert(0, whole[-3:])
-        whole = whole[:-3]
-    groups.insert(0, whole)
-    return "%s,%s EUR" % (".".join(groups), cents)
+    """An amount as the program shows it in English: 1,234.50 EUR."""
+    return "{:,.2f} EUR".format(amount)
 
 
 if __name__ == "__main__":

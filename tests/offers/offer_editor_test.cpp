@@ -142,11 +142,11 @@ TEST_F(OfferEditorTest, TotalsCardShowsFiguresThatAddUp) {
     offer.vatEnabled = true;
     OfferEditorPage* page = open(offer);
     const TotalsCard* totals = page->totalsCard();
-    EXPECT_EQ(totals->discountLine().amount, QStringLiteral("-103,01 EUR"));
-    EXPECT_EQ(totals->subtotalLine().amount, QStringLiteral("583,69 EUR"));
-    EXPECT_EQ(totals->vatLine().amount, QStringLiteral("145,92 EUR"));
-    EXPECT_EQ(totals->payableLine().amount, QStringLiteral("729,61 EUR"));
-    EXPECT_EQ(page->itemCards()->cards().at(2)->amountText(), QStringLiteral("107,06 EUR"));
+    EXPECT_EQ(totals->discountLine().amount, QStringLiteral("-103.01 EUR"));
+    EXPECT_EQ(totals->subtotalLine().amount, QStringLiteral("583.69 EUR"));
+    EXPECT_EQ(totals->vatLine().amount, QStringLiteral("145.92 EUR"));
+    EXPECT_EQ(totals->payableLine().amount, QStringLiteral("729.61 EUR"));
+    EXPECT_EQ(page->itemCards()->cards().at(2)->amountText(), QStringLiteral("107.06 EUR"));
 }
 
 TEST_F(OfferEditorTest, ItemCardsWriteQuantitiesInPlainDecimals) {

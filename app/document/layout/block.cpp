@@ -36,6 +36,8 @@ Band shiftedBand(Band band, qreal left, qreal width) {
     }
     for (FrameRef& frame : band.frames)
         frame.left += left;
+    if (band.repeatedOnNewPage)
+        band.repeatedOnNewPage = std::make_shared<const Band>(shiftedBand(*band.repeatedOnNewPage, left, width));
     return band;
 }
 

@@ -46,6 +46,9 @@ struct Band {
     std::vector<FrameRef> frames = {};
     // The piece goes on the page of the piece after it (a table's header row and its first row).
     bool keepWithNext = false;
+    // Printed first on every further page the piece opens or goes on to (a table's header row
+    // above the rows that continue the table); none for a piece without one.
+    std::shared_ptr<const Band> repeatedOnNewPage = {};
     // Set on a piece that can itself be cut (a table row, boxes side by side): cuts it into a first
     // part at most `room` tall and the rest. Returns false when not even the first line of every
     // part fits in `room`.

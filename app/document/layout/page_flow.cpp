@@ -83,24 +83,32 @@ std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usabl
         }
         // A piece that a page cannot hold (a row with a very long description) begins in the space
         // left and goes on over as many pages as it needs; one that a page can hold moves whole.
+        // Each page it opens or goes on to begins with what it repeats there (a table's header).
+        const std::shared_ptr<const Band> repeated = band.repeatedOnNewPage;
+        const qreal repeatedHeight = repeated ? repeated->height : 0;
+        auto openContinuedPage = [&] {
+            openPage();
+            if (repeated)
+                place(Band(*repeated));
+        };
         bool cut = false;
-        while (band.height > usableHeight + tolerance) {
+        while (band.height > usableHeight - repeatedHeight + tolerance) {
             if (!band.split)
                 throw tooTall(band);
             Band first;
             Band rest;
             if (breakPending || !splitBand(band, usableHeight - y, first, rest)) {
-                openPage();
-                if (!splitBand(band, usableHeight, first, rest))
+                openContinuedPage();
+                if (!splitBand(band, usableHeight - y, first, rest))
                     throw tooTall(band);
             }
             place(std::move(first));
-            openPage();
+            openContinuedPage();
             band = std::move(rest);
             cut = true;
         }
         if (!cut)
-            openPage();
+            openContinuedPage();
         place(std::move(band));
     }
     return pages;
@@ -165,6 +173,10 @@ void paintOnPages(QPainter& painter, QPagedPaintDevice& device, const std::vecto
             if (placed.band.paint)
                 placed.band.paint(
                     painter, QRectF(content.left(), content.top() + placed.top, content.width(), placed.band.height));
+        }
+        if (geometry.foot) {
+            const QRectF foot(content.left(), content.bottom(), content.width(), geometry.margins.bottom());
+            geometry.foot(painter, foot, static_cast<int>(index) + 1, static_cast<int>(pages.size()));
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <QMarginsF>
 #include <QSizeF>
 
+#include <functional>
+
 class QPagedPaintDevice;
 
 namespace merivo::layout {
@@ -20,9 +22,14 @@ using LaidOutPage = std::vector<PlacedBand>;
 // Throws merivo::Error when one band is taller than a whole page.
 std::vector<LaidOutPage> paginate(const Block& section, qreal width, qreal usableHeight);
 
+// What is painted in a page's bottom margin (`foot`, the margin's rect): page `number` of `count`,
+// counting from 1 over all sections.
+using PageFoot = std::function<void(QPainter& painter, const QRectF& foot, int number, int count)>;
+
 struct PageGeometry {
     QSizeF page;
     QMarginsF margins;
+    PageFoot foot = {}; // nothing in the margin without one
 };
 
 // Paints `sections` on a paged device already painted on by `painter` (1 unit = 1 device unit),

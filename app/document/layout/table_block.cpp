@@ -96,11 +96,17 @@ std::vector<Band> Table::bands(qreal width) const {
     const qreal pad = m_style.cellPadding;
     std::vector<Band> bands;
     bands.reserve(m_rows.size());
+    std::shared_ptr<const Band> header; // the header row as it opens a page the table continues on
     for (const Row& row : m_rows) {
         const qreal height = rowHeight(row, widths);
         Band band{height, [this, &row, widths, tableWidth, height](QPainter& painter, const QRectF& rect) {
                       paintRow(painter, row, widths, QRectF(rect.left(), rect.top(), tableWidth, height));
                   }};
+        if (row.header) {
+            header = std::make_shared<const Band>(band);
+        } else {
+            band.repeatedOnNewPage = header;
+        }
         band.keepWithNext = row.keepWithNext && &row != &m_rows.back();
         // A row taller than a page is cut between the lines of its cells; each part has the row's
         // padding, shading and grid, and the short cells stand on the first part.

@@ -10,8 +10,8 @@ namespace merivo::layout {
 
 // A grid of cells. Columns have a fixed width or share what is left; every cell is padded and
 // top-aligned; grid lines run on all edges and between all rows and columns. Pages break between
-// rows, and inside a row that a page cannot hold; the header row is not repeated on the following
-// pages.
+// rows, and inside a row that a page cannot hold; a header row is printed again at the top of every
+// further page the table goes on to.
 class Table : public Block {
 public:
     struct Column {
@@ -21,6 +21,7 @@ public:
         BlockList cells;
         std::optional<QColor> fill{};
         bool keepWithNext = false; // a header row never stands alone at the foot of a page
+        bool header = false;       // repeated above the rows that continue the table on a new page
     };
     struct Style {
         qreal cellPadding = 4;
