@@ -5,6 +5,7 @@
 #include "store_address.h"
 #include "store_failure_line.h"
 
+#include "core/catalogue.h"
 #include "core/data_file.h"
 #include "core/errors.h"
 #include "core/store_transfer.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -99,6 +101,18 @@ std::optional<StoreRequest> parse(const QStringList& arguments, Outcome& error) 
         }
     }
     return request;
+}
+
+// A local store's problem in one line. SQLite names a full disk (SQLITE_FULL) as such only where
+// it writes pages; a journal or shared-memory file it cannot grow comes back as a disk I/O error,
+// which on a disk with no room left is that full disk.
+QString problemText(const platform::StoreProblem& problem, const QString& store) {
+    using Cause = platform::StoreProblem::Cause;
+    const QString where = problem.path.isEmpty() ? QFileInfo(store).absolutePath() : problem.path;
+    const bool noRoom = problem.cause == Cause::DiskError && QStorageInfo(where).bytesAvailable() == 0;
+    if (problem.cause == Cause::DiskFull || noRoom)
+        return text::tr("storeDiskFull", AppLanguage::en).arg(QDir::toNativeSeparators(where));
+    return problem.description;
 }
 
 // Restore and import replace what a running program holds in memory and would write back.
@@ -209,7 +223,7 @@ Outcome backup(const StoreRequest& request) {
         return backupServer(request);
     SqliteStateStore store(request.store, SqliteStateStore::Access::ReadOnly);
     const platform::StoreResult<> copied = store.copyTo(request.output);
-    return copied.ok() ? Outcome{} : failed(copied.problem().description);
+    return copied.ok() ? Outcome{} : failed(problemText(copied.problem(), request.store));
 }
 
 Outcome restore(const StoreRequest& request) {
@@ -222,16 +236,17 @@ Outcome restore(const StoreRequest& request) {
     if (auto refused = refuseWhileRunning(lock, request.store))
         return *refused;
     SqliteStateStore store(request.store);
-    const platform::StoreResult<QString> backup = store.backUp(services::BackupOccasion::BeforeRestore);
+    const platform::StoreResult<QString> backup = SqliteStateStore(request.store, SqliteStateStore::Access::ReadOnly)
+                                                      .backUp(services::BackupOccasion::BeforeRestore);
     if (!backup.ok())
-        return failed(backup.problem().description);
+        return failed(problemText(backup.problem(), request.store));
     const platform::StoreResult<> replaced = store.replaceWith(request.file);
     if (replaced.ok())
         return {};
     // Nothing was replaced: the copy made for this restore would only be a leftover.
     if (!backup.value().isEmpty())
         QFile::remove(backup.value());
-    return failed(replaced.problem().description);
+    return failed(problemText(replaced.problem(), request.store));
 }
 
 Outcome exportStore(const StoreRequest& request) {
@@ -284,14 +299,17 @@ Outcome importStore(const StoreRequest& request) {
     services::StoreLock lock(request.store);
     if (auto refused = refuseWhileRunning(lock, request.store))
         return *refused;
+    // Read and copied without writing to the store's disk (which may be full), written only then.
+    SqliteStateStore reader(request.store, SqliteStateStore::Access::ReadOnly);
     SqliteStateStore store(request.store);
     // Nothing is written over a store that could not be read; restore replaces such a store.
-    const platform::StoreResult<platform::StoredRecords> current = store.load();
+    const platform::StoreResult<platform::StoredRecords> current = reader.load();
     if (!current.ok())
-        return failed(QStringLiteral("the store cannot be read: %1").arg(current.problem().description));
-    const platform::StoreResult<QString> backup = store.backUp(services::BackupOccasion::BeforeImport);
+        return failed(
+            QStringLiteral("the store cannot be read: %1").arg(problemText(current.problem(), request.store)));
+    const platform::StoreResult<QString> backup = reader.backUp(services::BackupOccasion::BeforeImport);
     if (!backup.ok())
-        return failed(backup.problem().description);
+        return failed(problemText(backup.problem(), request.store));
     const platform::StoreResult<> written =
         store.apply(replacementChanges(current.value(), std::get<ImportedState>(read)));
     if (written.ok())
@@ -299,7 +317,7 @@ Outcome importStore(const StoreRequest& request) {
     // The import is one transaction: nothing changed, and the copy made for it is not needed.
     if (!backup.value().isEmpty())
         QFile::remove(backup.value());
-    return failed(written.problem().description);
+    return failed(problemText(written.problem(), request.store));
 }
 
 } // namespace

@@ -126,7 +126,9 @@ StoreResult<QString> SqliteStateStore::backUp(BackupOccasion occasion) {
     StoreResult<QSqlDatabase> opened = open();
     if (opened.ok()) {
         StoreResult<QString> written = writeBackup(opened.value(), backupFolder(), occasion, m_now());
-        if (written.ok())
+        // A full disk or a folder it may not write to takes no copy of any kind.
+        if (written.ok() || written.problem().cause == StoreProblem::Cause::DiskFull ||
+            written.problem().cause == StoreProblem::Cause::NoPermission)
             return written;
     }
     // A store SQLite cannot copy (damaged, not a database): its files are kept as they are.

@@ -305,3 +305,98 @@ TEST_F(CommandFiles, RowsStoredWithANulStillRead) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(fileBytes(path(QStringLiteral("old.json"))).contains(R"("client":"A\u0000B")"));
 }
+
+namespace {
+
+// A file system of 2 MB of its own, mounted for the test and taken away after it.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder)
+        : m_folder(folder) {
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=2m"), QStringLiteral("tmpfs"), folder});
+        m_mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        m_why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+
+    // Writes a file until the disk takes no more.
+    void fill() const {
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+} // namespace
+
+// The store's disk is full: commands whose output goes elsewhere still work, as they only read
+// the store, and every command that needs room on it says the disk is full.
+TEST_F(CommandFiles, AFullDataDiskIsCalledFullAndCommandsWritingElsewhereWork) {
+    const SmallDisk disk(path("disk"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "a 2 MB tmpfs cannot be mounted here (needs root): " << disk.why().toStdString();
+    const QString full = path("disk/merivo.sqlite");
+    ASSERT_TRUE(QFile::copy(store, full));
+    ASSERT_TRUE(QDir().mkpath(path("disk/pdfs")));
+    ASSERT_EQ(merivo({QStringLiteral("export"), QStringLiteral("--store"), store, QStringLiteral("--output"),
+                      path("archive.json")})
+                  .exitCode,
+              0);
+    disk.fill();
+    const QByteArray before = fileBytes(full);
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } elsewhere[] = {
+        {"export", {QStringLiteral("export"), QStringLiteral("--output"), path("out.json")}},
+        {"backup", {QStringLiteral("backup"), QStringLiteral("--output"), path("copy.sqlite")}},
+        {"pdf --all", {QStringLiteral("pdf"), QStringLiteral("--all"), QStringLiteral("--output"), path("pdfs")}},
+    };
+    for (const auto& c : elsewhere) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = merivo(c.arguments + QStringList{QStringLiteral("--store"), full});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    EXPECT_EQ(QDir(path("pdfs")).entryList(QDir::Files), QStringList{QStringLiteral("ponuda_01_05.24.pdf")});
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } onTheFullDisk[] = {
+        {"export", {QStringLiteral("export"), QStringLiteral("--output"), path("disk/out.json")}},
+        {"backup", {QStringLiteral("backup"), QStringLiteral("--output"), path("disk/copy.sqlite")}},
+        {"pdf --all", {QStringLiteral("pdf"), QStringLiteral("--all"), QStringLiteral("--output"), path("disk/pdfs")}},
+        {"import", {QStringLiteral("import"), path("archive.json")}},
+    };
+    for (const auto& c : onTheFullDisk) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = merivo(c.arguments + QStringList{QStringLiteral("--store"), full});
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("full"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("Unknown error"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("I/O error"))) << run.err.toStdString();
+    }
+    EXPECT_EQ(fileBytes(full), before);
+    // Nothing was left behind but the import's lock, which the program holds there too.
+    EXPECT_EQ(QDir(path("disk")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("merivo.lock"), QStringLiteral("merivo.sqlite")}));
+    EXPECT_TRUE(QDir(path("disk/backups")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
