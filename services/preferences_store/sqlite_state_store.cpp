@@ -6,6 +6,7 @@
 #include "store_backups.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -28,6 +29,13 @@ using sqlite::Conflict;
 using sqlite::SqlFailure;
 
 namespace {
+
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions allFilePermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+    QFileDevice::ExeOther;
 
 const char* const schema[] = {
     // Statements that span lines are in parentheses, so a missing comma between two is a compile error.
@@ -166,6 +174,7 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
     if (m_access == Access::ReadOnly)
         return openReadOnly(name);
     const QString folder = QFileInfo(m_databasePath).absolutePath();
+    const bool folderExisted = QFileInfo::exists(folder);
     if (!QDir().mkpath(folder)) {
         StoreProblem problem(StoreProblem::Kind::WriteRefused,
                              QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)),
@@ -175,6 +184,18 @@ StoreResult<QSqlDatabase> SqliteStateStore::open() {
     }
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
                                                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (!folderExisted)
+        QFile::setPermissions(folder, ownerOnlyFolder);
+    // The store holds the clients' personal data: made the owner's alone, whatever the creation
+    // mask (SQLite gives its journal and shared-memory files the store's permissions), and a store
+    // made by an earlier version is tightened the same way.
+    if (!QFileInfo::exists(m_databasePath)) {
+        QFile made(m_databasePath);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            made.setPermissions(ownerOnlyFile);
+    }
+    if (!m_permissionsTightened.exchange(true))
+        tightenPermissions();
     db.setDatabaseName(m_databasePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
@@ -208,6 +229,21 @@ StoreResult<QSqlDatabase> SqliteStateStore::openReadOnly(const QString& name) {
     if (!db.open())
         return problemOf(sqlite::failureOf(db.lastError()), StoreProblem::Kind::Unreadable, m_databasePath);
     return db;
+}
+
+void SqliteStateStore::tightenPermissions() const {
+    // On a read-only disk nothing can be changed, and nothing needs to be: each step may fail.
+    const auto tighten = [](const QString& path, QFileDevice::Permissions wanted) {
+        const QFileInfo info(path);
+        if (info.exists() && (info.permissions() & ~wanted & allFilePermissions))
+            QFile::setPermissions(path, wanted);
+    };
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        tighten(m_databasePath + suffix, ownerOnlyFile);
+    tighten(QFileInfo(m_databasePath).absolutePath(), ownerOnlyFolder);
+    tighten(backupFolder(), ownerOnlyFolder);
+    for (const QString& name : QDir(backupFolder()).entryList(QDir::Files | QDir::Hidden))
+        tighten(backupFolder() + QLatin1Char('/') + name, ownerOnlyFile);
 }
 
 void SqliteStateStore::close() {

@@ -79,12 +79,15 @@ private:
     platform::StoreResult<platform::StoredRecords> read(bool withOfferJson, bool& holdsRows);
     platform::StoreResult<platform::StoredRecords> readOnce(bool withOfferJson, bool& holdsRows);
     platform::StoreResult<QSqlDatabase> openReadOnly(const QString& name);
+    // The store's files and its backups the owner's alone (0600, folders 0700), as they are made.
+    void tightenPermissions() const;
 
     QString m_databasePath;
     Access m_access;
     QString m_connectionPrefix;
     std::atomic<bool> m_readsFileAsItStands{false}; // a reader opened the file without SQLite's locks
     std::atomic<bool> m_usualReadsOnly{false};      // a program came meanwhile: read the usual way
+    std::atomic<bool> m_permissionsTightened{false};
     std::function<QDateTime()> m_now;
     std::atomic<int> m_pageLimit{-1};         // -1: never limited
     std::atomic<bool> m_schemaChecked{false}; // the tables and indexes were brought up to date in this run

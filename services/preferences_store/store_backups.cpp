@@ -106,10 +106,13 @@ void pruneCopies(const QString& folder, const QString& prefix, const QString& ex
 
 StoreResult<QString> writeBackup(QSqlDatabase& db, const QString& folder, BackupOccasion occasion,
                                  const QDateTime& now) {
+    const bool folderExisted = QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))
         return backupProblem(folder,
                              QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)),
                              StoreProblem::Cause::NoPermission);
+    if (!folderExisted) // the copies hold the clients' personal data
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Copies cut off by a killed run (their hidden partial files) go first.
     for (const QString& name : QDir(folder).entryList({QStringLiteral(".merivo-*.part")}, QDir::Files | QDir::Hidden))
         QFile::remove(folder + QLatin1Char('/') + name);

@@ -814,3 +814,46 @@ TEST(SqliteStateStore, AReaderCreatesNothingBesideTheStore) {
     ASSERT_TRUE(loaded.ok()) << loaded.problem().description.toStdString();
     EXPECT_EQ(loaded.value().offers.size(), 2);
 }
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// The store and its copies hold the clients' personal data: the owner's alone under any creation
+// mask, and a store an earlier version made readable to all is tightened at the next start.
+TEST(SqliteStateStore, TheStoreAndItsCopiesAreTheOwnersAlone) {
+    const mode_t mask = ::umask(022);
+    StoreFile file;
+    {
+        SqliteStateStore store(file.path);
+        StoreChanges changes;
+        changes.settings = "{}";
+        ASSERT_TRUE(applied(store, changes));
+        ASSERT_TRUE(store.backUp(merivo::services::BackupOccasion::BeforeImport).ok());
+        ASSERT_TRUE(store.load().ok()); // the day's copy
+        const QString folder = QFileInfo(file.path).absolutePath();
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(file.path), 0600u);
+        EXPECT_EQ(modeOf(file.path + QStringLiteral("-wal")), 0600u);
+        EXPECT_EQ(modeOf(store.backupFolder()), 0700u);
+        const QStringList copies = QDir(store.backupFolder()).entryList(QDir::Files);
+        EXPECT_EQ(copies.size(), 2);
+        for (const QString& name : copies)
+            EXPECT_EQ(modeOf(store.backupFolder() + QLatin1Char('/') + name), 0600u) << name.toStdString();
+    }
+    // As an earlier version left them.
+    ASSERT_EQ(::chmod(QFile::encodeName(file.path).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(file.path).absolutePath()).constData(), 0755), 0);
+    {
+        SqliteStateStore store(file.path);
+        ASSERT_TRUE(store.load().ok());
+        EXPECT_EQ(modeOf(file.path), 0600u);
+        EXPECT_EQ(modeOf(QFileInfo(file.path).absolutePath()), 0700u);
+    }
+    ::umask(mask);
+}
