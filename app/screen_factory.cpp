@@ -31,8 +31,8 @@ HomeScreens makeHomeScreens(const AppServices& services, ui::Navigator& navigato
         editor->setHooks(hooks);
         return editor;
     };
-    screens.archive = [](OfferList& offers, ArchiveCallbacks callbacks) -> ui::Page* {
-        return new ArchivePage(offers, std::move(callbacks));
+    screens.archive = [](Workspace& workspace, ArchiveCallbacks callbacks) -> ui::Page* {
+        return new ArchivePage(workspace, std::move(callbacks));
     };
     return screens;
 }

@@ -7,7 +7,7 @@
 // PROGRAMS processes save new offers for SECONDS, then it checks that every save reported as
 // done is stored and that no number was handed out twice.
 
-#include "offers/state_storage.h"
+#include "workspace/state_storage.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"

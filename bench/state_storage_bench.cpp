@@ -8,7 +8,7 @@
 #include "core/plural_forms.h"
 #include "merivo_app.h"
 #include "offers/home_page.h"
-#include "offers/state_storage.h"
+#include "workspace/state_storage.h"
 #include "sqlite_state_store.h"
 #include "ui/menu_card.h"
 

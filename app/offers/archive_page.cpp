@@ -34,10 +34,15 @@
 
 namespace merivo {
 
-ArchivePage::ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent)
+ArchivePage::ArchivePage(Workspace& workspace, ArchiveCallbacks callbacks, QWidget* parent)
+    : ArchivePage(workspace.offers(), std::move(callbacks), parent) {
+    connect(&workspace, &Workspace::takenOver, this, &ArchivePage::listChanged);
+}
+
+ArchivePage::ArchivePage(const OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent)
     : ArchivePage(offers, ArchiveCallbacks{std::move(onEdit), std::move(onDelete), {}, {}}, parent) {}
 
-ArchivePage::ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent)
+ArchivePage::ArchivePage(const OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent)
     : ui::Page(parent)
     , m_offers(offers)
     , m_callbacks(std::move(callbacks)) {

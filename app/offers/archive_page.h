@@ -4,6 +4,7 @@
 #include "home_screens.h"
 
 #include "ui/page.h"
+#include "workspace/workspace.h"
 
 #include <QCoroTask>
 #include <QFutureWatcher>
@@ -23,15 +24,18 @@ class ArchiveCardDelegate;
 class ArchiveSearchBar;
 
 // Lists all saved offers, newest first, to open one in the editor, duplicate it, mark its status
-// or delete it, and narrows the list by a search and by month, year and status. It shows the home
-// screen's own list and owns no data: every change goes through the home screen's callbacks,
-// which also write the stored state. The list is a model/view list, so thousands of offers open
+// or delete it, and narrows the list by a search and by month, year and status. It is a view over
+// the workspace's list and owns no data: every change goes through the callbacks, which open the
+// editor or call the workspace's operations. The list is a model/view list, so thousands of offers open
 // and scroll without delay; the search index is built on a worker thread when the screen opens.
 class ArchivePage : public ui::Page {
     Q_OBJECT
 public:
-    ArchivePage(OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent = nullptr);
-    ArchivePage(OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent = nullptr);
+    // The workspace's offers; colleagues' saves taken into them show at once.
+    ArchivePage(Workspace& workspace, ArchiveCallbacks callbacks, QWidget* parent = nullptr);
+    // Any list that outlives the screen and changes only through the callbacks.
+    ArchivePage(const OfferList& offers, ArchiveCallbacks callbacks, QWidget* parent = nullptr);
+    ArchivePage(const OfferList& offers, OfferCallback onEdit, OfferCallback onDelete, QWidget* parent = nullptr);
     ~ArchivePage() override;
 
     QListView* listView() const;
@@ -46,7 +50,7 @@ public:
     // Where the menu button of the card in `row` is, in the list's viewport.
     QRect menuButtonRect(int row) const;
 
-    // The home screen's list changed by itself (a colleague's save): the cards follow it.
+    // The list changed by itself (a colleague's save): the cards follow it.
     void listChanged() { redraw(); }
 
     QCoro::Task<> _openOffer(OfferPtr offer);
@@ -76,7 +80,7 @@ private:
     void redrawKeeping(const Place& place);
     void openMenu(int row, const QPoint& globalPosition);
 
-    OfferList& m_offers;
+    const OfferList& m_offers;
     ArchiveCallbacks m_callbacks;
     ArchiveFilter m_filter;
     QFutureWatcher<std::shared_ptr<const OfferSearchIndex>> m_indexing;

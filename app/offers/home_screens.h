@@ -11,6 +11,8 @@
 
 namespace merivo {
 
+class Workspace;
+
 namespace ui {
 class Page;
 template <typename Result> class ResultPage;
@@ -20,8 +22,8 @@ using OfferCallback = std::function<QCoro::Task<>(OfferPtr)>;
 using StatusCallback = std::function<QCoro::Task<>(OfferPtr, OfferStatus)>;
 using LanguageCallback = std::function<void(AppLanguage)>;
 
-// How the archive changes the home screen's list: every change goes through the home screen,
-// which also writes the stored state.
+// How the archive changes the workspace's list: every change goes through the home screen, which
+// opens the editor or calls the workspace's operations.
 struct ArchiveCallbacks {
     OfferCallback onEdit;   // opens the offer in the editor and takes back what is saved
     OfferCallback onDelete; // removes the offer (the archive has asked first)
@@ -50,8 +52,8 @@ struct HomeScreens {
     std::function<ui::ResultPage<Offer>*(const Offer& offer, const PriceList& prices, const CompanySettings& settings,
                                          const EditorHooks& hooks)>
         offerEditor;
-    // Shows the home screen's own list and changes it only through the callbacks.
-    std::function<ui::Page*(OfferList& offers, ArchiveCallbacks callbacks)> archive;
+    // Shows the workspace's offers and changes them only through the callbacks.
+    std::function<ui::Page*(Workspace& workspace, ArchiveCallbacks callbacks)> archive;
     // Returns a SettingsResult when the user saves, nothing on back.
     std::function<ui::ResultPage<SettingsResult>*(const CompanySettings& settings, const PriceList& prices,
                                                   LanguageCallback onLanguageChanged)>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state_storage.h"
+#include "workspace/state_storage.h"
 
 #include <QDialog>
 

@@ -53,8 +53,8 @@ protected:
             editor = new StandInPage<Offer>;
             return editor.data();
         };
-        screens.archive = [this](OfferList& offers, ArchiveCallbacks callbacks) {
-            archiveList = &offers;
+        screens.archive = [this](Workspace& workspace, ArchiveCallbacks callbacks) {
+            archiveList = &workspace.offers();
             this->onEdit = std::move(callbacks.onEdit);
             this->onDelete = std::move(callbacks.onDelete);
             archiveCallbacks = std::move(callbacks);
@@ -112,7 +112,7 @@ protected:
     Offer editorGot;
     EditorHooks editorHooks;
     CompanySettings settingsGot;
-    OfferList* archiveList = nullptr;
+    const OfferList* archiveList = nullptr;
     OfferCallback onEdit, onDelete;
     ArchiveCallbacks archiveCallbacks;
     LanguageCallback onLanguageChanged;
@@ -195,8 +195,10 @@ TEST_F(HomePageTest, CountsComeFirstAndAChoiceMadeMeanwhileWaitsForTheWholeArchi
 
     card("new")->click();
     card("archive")->click(); // dropped: one choice already waits
-    QTest::qWait(50);
+    // A choice that did not wait would have opened its screen within the click.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(editor);
+    EXPECT_FALSE(archive);
     store.releaseLoads();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !editor.isNull(); }, 5000));
     EXPECT_FALSE(home().isLoading());

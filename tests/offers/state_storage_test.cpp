@@ -5,7 +5,7 @@
 #include "core/catalogue.h"
 #include "core/offer_rows.h"
 #include "fakes/fake_state_store.h"
-#include "offers/state_storage.h"
+#include "workspace/state_storage.h"
 #include "sqlite_state_store.h"
 #include "support/test_files.h"
 

@@ -4,7 +4,7 @@
 // the user can do about them, in the user's language.
 
 #include "core/catalogue.h"
-#include "offers/store_failure_text.h"
+#include "workspace/store_failure_text.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"

@@ -2,7 +2,7 @@
 // two estimators' computers use it: a colleague's save met when saving, the choice of whose
 // version wins, an offer deleted meanwhile, and a number taken meanwhile.
 
-#include "offers/state_storage.h"
+#include "workspace/state_storage.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 
