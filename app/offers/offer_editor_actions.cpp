@@ -4,7 +4,6 @@
 
 #include "multi_price_picker_page.h"
 #include "offer_item_editor_page.h"
-#include "photo_folder.h"
 #include "photo_grid.h"
 
 #include "core/catalogue.h"
@@ -19,23 +18,8 @@
 #include <QCoroFuture>
 #include <QPointer>
 #include <QSet>
-#include <QtConcurrent>
 
 namespace merivo {
-
-namespace {
-
-// The copies run on a worker thread, one after the other, so the window never waits on the disk.
-// (Made outside the coroutine: GCC 12 destroys a capturing lambda in a co_await expression twice.)
-QFuture<PhotoCopyResult> startPhotoCopy(const QString& folder, const QStringList& picked, const Clock* clock) {
-    std::function<qint64()> nowMicros = [clock] {
-        const QDateTime now = clock ? clock->now() : QDateTime::currentDateTime();
-        return now.toMSecsSinceEpoch() * 1000;
-    };
-    return QtConcurrent::run([folder, picked, nowMicros] { return copyPhotos(folder, picked, nowMicros); });
-}
-
-} // namespace
 
 QCoro::Task<> OfferEditorPage::_addOrEditItem(std::optional<int> index) {
     if (index && (*index < 0 || *index >= m_offer.items.size()))
@@ -127,13 +111,13 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
         co_return;
     if (!failure) {
         try {
-            folder = photoFolderPath(m_services.paths->documentsFolder());
+            folder = m_photos.folder();
         } catch (const platform::ServiceError& error) {
             failure = ui::serviceErrorText(error);
         }
     }
     if (!failure) {
-        QFuture<PhotoCopyResult> copying = startPhotoCopy(folder, picked, m_services.clock);
+        QFuture<PhotoCopyResult> copying = m_photos.copyInto(folder, picked);
         copied = co_await copying;
         if (!self)
             co_return;
@@ -145,16 +129,12 @@ QCoro::Task<> OfferEditorPage::_pickPreviousWorks() {
         co_return;
     }
     m_previousWorks.append(copied.copied);
-    m_pickedPhotos.append(copied.copied);
+    m_photos.picked(copied.copied);
     showPhotos();
 }
 
 QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
-    QStringList borrowed;
-    for (const QString& path : std::as_const(m_previousWorks)) {
-        if (m_borrowedPhotos.contains(path) && !borrowed.contains(path))
-            borrowed.append(path);
-    }
+    const QStringList borrowed = m_photos.borrowedAmong(m_previousWorks);
     if (borrowed.isEmpty())
         co_return true;
     QPointer<OfferEditorPage> self(this);
@@ -162,15 +142,13 @@ QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
     QString folder;
     PhotoCopyResult copied;
     try {
-        if (!m_services.paths)
-            throw platform::ServiceError("noDocumentsFolder", QStringLiteral("No documents folder is available"));
-        folder = photoFolderPath(m_services.paths->documentsFolder());
+        folder = m_photos.folder();
     } catch (const platform::ServiceError& error) {
         failure = ui::serviceErrorText(error);
     }
     if (!failure) {
         m_saving = true;
-        QFuture<PhotoCopyResult> copying = startPhotoCopy(folder, borrowed, m_services.clock);
+        QFuture<PhotoCopyResult> copying = m_photos.copyInto(folder, borrowed);
         copied = co_await copying;
         if (!self)
             co_return false;
@@ -182,10 +160,7 @@ QCoro::Task<bool> OfferEditorPage::adoptBorrowedPhotos() {
         showMessage(text::trc("jpgError") + QStringLiteral(": ") + *failure);
         co_return false;
     }
-    for (qsizetype i = 0; i < borrowed.size(); ++i) {
-        m_borrowedPhotos.remove(borrowed[i]);
-        std::replace(m_previousWorks.begin(), m_previousWorks.end(), borrowed[i], copied.copied[i]);
-    }
+    m_previousWorks = m_photos.adoptCopies(m_previousWorks, borrowed, copied.copied);
     m_offer.previousWorks = m_previousWorks;
     showPhotos();
     co_return true;
@@ -195,40 +170,8 @@ void OfferEditorPage::_removePreviousWork(int index) {
     if (index < 0 || index >= m_previousWorks.size())
         return;
     const QString path = m_previousWorks.takeAt(index);
-    // A photo picked in this editor is listed by no stored offer: its file goes at once. A borrowed
-    // one is another offer's file and always stays. One the offer came with stays on disk until the
-    // offer is saved without it, so leaving without saving keeps the stored offer whole.
-    if (!m_previousWorks.contains(path) && !m_borrowedPhotos.contains(path)) {
-        if (m_pickedPhotos.contains(path))
-            removePhotoFile(photoFolder(), path);
-        else
-            m_removedPhotos.append(path);
-    }
+    m_photos.removed(path, m_previousWorks);
     showPhotos();
-}
-
-QString OfferEditorPage::photoFolder() const {
-    try {
-        if (m_services.paths)
-            return photoFolderPath(m_services.paths->documentsFolder());
-    } catch (const platform::ServiceError&) {
-        // Without the folder nothing can be shown to be ours: the files stay.
-    }
-    return {};
-}
-
-void OfferEditorPage::removeDroppedPhotoFiles() {
-    const QString folder = photoFolder();
-    if (folder.isEmpty())
-        return;
-    // A file another stored offer lists too (an offer copied by an earlier version shares its
-    // source's photos) stays for that offer.
-    for (const QString& path : std::as_const(m_removedPhotos)) {
-        const bool inUse = m_previousWorks.contains(path) || m_borrowedPhotos.contains(path) ||
-                           (m_photoInUseElsewhere && m_photoInUseElsewhere(path));
-        if (!inUse)
-            removePhotoFile(folder, path);
-    }
 }
 
 } // namespace merivo

@@ -50,7 +50,8 @@ OfferEditorPage::OfferEditorPage(const Offer& offer, const PriceList& prices, co
     , m_settings(settings)
     , m_services(services)
     , m_navigator(navigator)
-    , m_previewFactory(std::move(preview)) {
+    , m_previewFactory(std::move(preview))
+    , m_photos(services.paths, services.clock) {
     setObjectName(QStringLiteral("offerEditorPage"));
     m_thumbnails = new ThumbnailCache(this);
     m_previewAction = addTitleAction(ui::icons::eye(), QString(), [this] { _preview(); });
@@ -351,8 +352,7 @@ void OfferEditorPage::_sync() {
 }
 
 void OfferEditorPage::setHooks(const EditorHooks& hooks) {
-    m_borrowedPhotos = QSet<QString>(hooks.borrowedPhotos.begin(), hooks.borrowedPhotos.end());
-    m_photoInUseElsewhere = hooks.photoInUseElsewhere;
+    m_photos.setBorrowed(hooks.borrowedPhotos, hooks.photoInUseElsewhere);
     m_duplicateAction = hooks.duplicate;
     if (m_duplicateAction && !m_duplicateButton) {
         m_duplicateButton = addTitleAction(ui::icons::duplicate(), text::trc("duplicate"), [this] { _duplicate(); });
@@ -369,7 +369,7 @@ QCoro::Task<> OfferEditorPage::_save() {
     if (!self || !adopted || isFinished())
         co_return;
     // Photos taken out of the offer lose their files now that the offer no longer lists them.
-    removeDroppedPhotoFiles();
+    m_photos.saved(m_previousWorks);
     finishSaved(m_offer.copy());
 }
 

@@ -7,6 +7,7 @@
 #include "core/offer.h"
 #include "core/price_item.h"
 #include "ui/result_page.h"
+#include "workspace/offer_photos.h"
 
 #include <QCoroTask>
 
@@ -111,8 +112,6 @@ private:
     void syncInto(Offer& offer) const;
     // The JSON form of what saving now would hand back.
     QByteArray wouldSave() const;
-    QString photoFolder() const;
-    void removeDroppedPhotoFiles();
 
     // Targeted redraws: each touches only its part of the form.
     void showTitle();
@@ -126,9 +125,7 @@ private:
 
     Offer m_offer;
     QStringList m_previousWorks;
-    QStringList m_pickedPhotos;  // copied in by this editor
-    QStringList m_removedPhotos; // taken out of the list; their files go when the offer is saved
-    QByteArray m_opened;         // what saving would have handed back when the editor opened
+    QByteArray m_opened; // what saving would have handed back when the editor opened
     QString m_currency;
     bool m_vatOn = false;
     PriceList m_prices;
@@ -137,8 +134,8 @@ private:
     ui::Navigator& m_navigator;
     PreviewFactory m_previewFactory;
     std::function<void(const Offer&)> m_duplicateAction;
-    QSet<QString> m_borrowedPhotos;
-    std::function<bool(const QString& path)> m_photoInUseElsewhere;
+    // Which photo files are this editing's, borrowed or taken out, and their copies and deletions.
+    OfferPhotos m_photos;
     bool m_saving = false;
 
     ThumbnailCache* m_thumbnails = nullptr;

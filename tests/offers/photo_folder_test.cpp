@@ -1,7 +1,7 @@
 // Copying photos of earlier works: a batch that cannot go on says why, in the interface language,
 // naming the folder or the file.
 
-#include "offers/photo_folder.h"
+#include "workspace/photo_folder.h"
 
 #include "screen_harness.h"
 
