@@ -7,10 +7,10 @@
 // PROGRAMS processes save new offers for SECONDS, then it checks that every save reported as
 // done is stored and that no number was handed out twice.
 
-#include "workspace/state_storage.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"
+#include "workspace/state_storage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

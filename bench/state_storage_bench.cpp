@@ -8,9 +8,9 @@
 #include "core/plural_forms.h"
 #include "merivo_app.h"
 #include "offers/home_page.h"
-#include "workspace/state_storage.h"
 #include "sqlite_state_store.h"
 #include "ui/menu_card.h"
+#include "workspace/state_storage.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

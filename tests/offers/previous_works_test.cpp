@@ -3,8 +3,8 @@
 // photo deletes only files that really lie inside the photo folder.
 
 #include "offers/offer_editor_page.h"
-#include "workspace/photo_folder.h"
 #include "offers/photo_grid.h"
+#include "workspace/photo_folder.h"
 
 #include "screen_harness.h"
 

@@ -5,9 +5,9 @@
 #include "core/catalogue.h"
 #include "core/offer_rows.h"
 #include "fakes/fake_state_store.h"
-#include "workspace/state_storage.h"
 #include "sqlite_state_store.h"
 #include "support/test_files.h"
+#include "workspace/state_storage.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 // the user can do about them, in the user's language.
 
 #include "core/catalogue.h"
-#include "workspace/store_failure_text.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
 #include "sample_offer_row.h"
+#include "workspace/store_failure_text.h"
 
 #include <QCoreApplication>
 #include <QProcess>

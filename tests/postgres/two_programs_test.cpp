@@ -2,9 +2,9 @@
 // two estimators' computers use it: a colleague's save met when saving, the choice of whose
 // version wins, an offer deleted meanwhile, and a number taken meanwhile.
 
-#include "workspace/state_storage.h"
 #include "postgres_state_store.h"
 #include "postgres_test_server.h"
+#include "workspace/state_storage.h"
 
 #include <QApplication>
 #include <QTest>
