@@ -30,7 +30,7 @@ protected:
     }
     // A photo file in the photo folder, as an earlier save left it.
     QString photo(const char* name) {
-        const QString path = folder + u'/' + QString::fromUtf8(name);
+        QString path = folder + u'/' + QString::fromUtf8(name);
         test::writeFileBytes(path, QByteArray(name));
         return path;
     }
